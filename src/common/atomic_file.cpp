@@ -1,0 +1,96 @@
+#include "common/atomic_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#define ZR9_GETPID _getpid
+#else
+#include <unistd.h>
+#define ZR9_GETPID getpid
+#endif
+
+namespace zr9 {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Temporary_Name(const fs::path& target) {
+    static std::atomic<unsigned> counter{0};
+    std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(ZR9_GETPID()) +
+                       "-" + std::to_string(counter++);
+    return target.parent_path() / name;
+}
+
+// Pushes the file's bytes to the disk, so that the rename never exposes an empty file
+// after a power loss.
+bool Flush_To_Disk(std::FILE* file) {
+    if (std::fflush(file) != 0)
+        return false;
+#ifdef _WIN32
+    return _commit(_fileno(file)) == 0;
+#else
+    return fsync(fileno(file)) == 0;
+#endif
+}
+
+Error Write_Error(const fs::path& target, const std::string& reason) {
+    return Error{"cannot be written: " + reason, target, 0};
+}
+
+} // namespace
+
+Status Write_File_Atomically(const fs::path& target, std::string_view bytes) {
+    const fs::path temporary = Temporary_Name(target);
+#ifdef _WIN32
+    std::FILE* file = _wfopen(temporary.c_str(), L"wb");
+#else
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+#endif
+    if (file == nullptr)
+        return Write_Error(target, std::strerror(errno));
+
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    int write_errno = errno;
+    written = written && Flush_To_Disk(file);
+    if (!written)
+        write_errno = errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        write_errno = errno;
+    }
+
+    std::error_code ignored;
+    if (!written) {
+        fs::remove(temporary, ignored);
+        return Write_Error(target, std::strerror(write_errno));
+    }
+
+    std::error_code renamed;
+    fs::rename(temporary, target, renamed);
+    if (renamed) {
+        fs::remove(temporary, ignored);
+        return Write_Error(target, renamed.message());
+    }
+    return {};
+}
+
+Result<std::string> Read_Whole_File(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in)
+        return Error{"cannot be opened for reading", file, 0};
+    const std::streamoff size = in.tellg();
+    std::string content(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    in.seekg(0);
+    if (size > 0 && !in.read(content.data(), size))
+        return Error{"cannot be read", file, 0};
+    return content;
+}
+
+} // namespace zr9

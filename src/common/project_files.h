@@ -1,0 +1,28 @@
+// The four project files of a configuration folder, and its bank files.
+#pragma once
+
+#include <filesystem>
+
+namespace zr9 {
+
+inline constexpr const char* ParGen_File_Name = "ParGen.xml";
+inline constexpr const char* OPC_UA_Server_File_Name = "OPC_UA_Server.xml";
+inline constexpr const char* J1939_Rec_Frames_File_Name = "J1939_Rec_Frames.xml";
+inline constexpr const char* J1939_Send_Frames_File_Name = "J1939_Send_Frames.xml";
+inline constexpr const char* Bin_Folder_Name = "bin";
+inline constexpr const char* Bank1_File_Name = "bank1.bin";
+inline constexpr const char* Bank2_File_Name = "bank2.bin";
+
+struct Project_Files {
+    std::filesystem::path ParGen_File;
+    std::filesystem::path OPC_UA_Server_File;
+    std::filesystem::path J1939_Rec_Frames_File;
+    std::filesystem::path J1939_Send_Frames_File;
+
+    static Project_Files In_Folder(const std::filesystem::path& project_dir) {
+        return {project_dir / ParGen_File_Name, project_dir / OPC_UA_Server_File_Name,
+                project_dir / J1939_Rec_Frames_File_Name, project_dir / J1939_Send_Frames_File_Name};
+    }
+};
+
+} // namespace zr9

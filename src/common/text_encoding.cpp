@@ -1,0 +1,121 @@
+#include "common/text_encoding.h"
+
+#include <cstdint>
+
+namespace zr9 {
+
+namespace {
+
+constexpr char32_t Replacement = 0xFFFD;
+
+// Decodes one code point at `pos` and advances past it; invalid input gives U+FFFD and
+// advances by one byte.
+char32_t Decode_Utf8(std::string_view s, size_t& pos) {
+    auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
+    uint8_t lead = byte(pos);
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    }
+    int extra = 0;
+    char32_t code = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        code = lead & 0x1F;
+        minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        code = lead & 0x0F;
+        minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        code = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        ++pos;
+        return Replacement;
+    }
+    if (pos + extra >= s.size()) {
+        ++pos;
+        return Replacement;
+    }
+    for (int i = 1; i <= extra; ++i) {
+        uint8_t next = byte(pos + i);
+        if ((next & 0xC0) != 0x80) {
+            ++pos;
+            return Replacement;
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        ++pos;
+        return Replacement;
+    }
+    pos += extra + 1;
+    return code;
+}
+
+void Append_Utf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+} // namespace
+
+std::u16string Utf8_To_Utf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        char32_t code = Decode_Utf8(utf8, pos);
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (code >> 10));
+            out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(code);
+        }
+    }
+    return out;
+}
+
+std::string Utf16_To_Utf8(std::u16string_view utf16) {
+    std::string out;
+    out.reserve(utf16.size());
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        char32_t unit = utf16[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+            utf16[i + 1] <= 0xDFFF) {
+            Append_Utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            Append_Utf8(out, Replacement);
+        } else {
+            Append_Utf8(out, unit);
+        }
+    }
+    return out;
+}
+
+std::string Device_Bytes(std::u16string_view utf16) {
+    std::string out(utf16.size(), '\0');
+    for (size_t i = 0; i < utf16.size(); ++i)
+        out[i] = static_cast<char>(utf16[i] & 0xFF);
+    return out;
+}
+
+} // namespace zr9

@@ -1,0 +1,21 @@
+// Conversions between the UTF-8 texts of the core and the forms that files and the device use.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zr9 {
+
+// The UTF-16 code units of a UTF-8 text. A byte that does not start a valid UTF-8 sequence
+// stands for U+FFFD, so that no input is ever dropped silently.
+std::u16string Utf8_To_Utf16(std::string_view utf8);
+
+// UTF-16 code units back to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string Utf16_To_Utf8(std::u16string_view utf16);
+
+// The device stores a text one byte per UTF-16 code unit: the low 8 bits of each unit.
+// This is the only place where texts are narrowed that way.
+std::string Device_Bytes(std::u16string_view utf16);
+
+} // namespace zr9
