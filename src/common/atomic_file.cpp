@@ -82,6 +82,10 @@ Status Write_File_Atomically(const fs::path& target, std::string_view bytes) {
 }
 
 Result<std::string> Read_Whole_File(const fs::path& file) {
+    // A folder opens as a stream whose end lies at the largest offset, which no string holds.
+    std::error_code ignored;
+    if (fs::is_directory(file, ignored))
+        return Error{"cannot be opened for reading: it is a folder", file, 0};
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in)
         return Error{"cannot be opened for reading", file, 0};

@@ -3,10 +3,10 @@
 // file whole and is returned to the caller.
 #pragma once
 
+#include "common/result.h"
+
 #include <filesystem>
 #include <string_view>
-
-#include "common/result.h"
 
 namespace zr9 {
 

@@ -21,7 +21,8 @@ struct Project_Files {
 
     static Project_Files In_Folder(const std::filesystem::path& project_dir) {
         return {project_dir / ParGen_File_Name, project_dir / OPC_UA_Server_File_Name,
-                project_dir / J1939_Rec_Frames_File_Name, project_dir / J1939_Send_Frames_File_Name};
+                project_dir / J1939_Rec_Frames_File_Name,
+                project_dir / J1939_Send_Frames_File_Name};
     }
 };
 

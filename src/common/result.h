@@ -10,9 +10,9 @@
 namespace zr9 {
 
 struct Error {
-    std::string message;         // what went wrong, in words for the user
-    std::filesystem::path file;  // the file concerned, empty when none
-    int line = 0;                // 1-based line in that file, 0 when unknown
+    std::string message;        // what went wrong, in words for the user
+    std::filesystem::path file; // the file concerned, empty when none
+    int line = 0;               // 1-based line in that file, 0 when unknown
 
     // "FILE, line N: message", "FILE: message" or just the message.
     std::string Describe() const;

@@ -22,10 +22,18 @@ inline constexpr std::string_view Flag_Set_Text = "1";
 inline constexpr std::string_view Flag_Clear_Text = "0";
 
 // Readers compare exactly: only "Y" is yes, only "1" is set.
-inline bool Is_Yes(std::string_view text) { return text == Yes_Text; }
-inline bool Is_Flag_Set(std::string_view text) { return text == Flag_Set_Text; }
-inline std::string_view Yes_No_Text(bool yes) { return yes ? Yes_Text : No_Text; }
-inline std::string_view Flag_Text(bool set) { return set ? Flag_Set_Text : Flag_Clear_Text; }
+inline bool Is_Yes(std::string_view text) {
+    return text == Yes_Text;
+}
+inline bool Is_Flag_Set(std::string_view text) {
+    return text == Flag_Set_Text;
+}
+inline std::string_view Yes_No_Text(bool yes) {
+    return yes ? Yes_Text : No_Text;
+}
+inline std::string_view Flag_Text(bool set) {
+    return set ? Flag_Set_Text : Flag_Clear_Text;
+}
 
 // Trims blanks (spaces) from both ends.
 std::string_view Trim_Blanks(std::string_view text);

@@ -1,10 +1,10 @@
 #include "common/xml_file.h"
 
-#include <algorithm>
-#include <sstream>
-
 #include "common/atomic_file.h"
 #include "common/text_encoding.h"
+
+#include <algorithm>
+#include <sstream>
 
 namespace zr9 {
 

@@ -3,14 +3,14 @@
 // written; a file that is not well-formed is an error naming the file and the line.
 #pragma once
 
+#include "common/result.h"
+
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include "common/result.h"
 
 namespace zr9 {
 

@@ -2,13 +2,13 @@
 // records, 32 bytes each.
 #pragma once
 
+#include "common/result.h"
+#include "image/memory_layout.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
-
-#include "common/result.h"
-#include "image/memory_layout.h"
 
 namespace zr9 {
 

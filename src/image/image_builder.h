@@ -3,12 +3,12 @@
 // bin/bank1.bin and bin/bank2.bin.
 #pragma once
 
+#include "common/project_files.h"
+#include "common/result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <vector>
-
-#include "common/project_files.h"
-#include "common/result.h"
 
 namespace zr9 {
 

@@ -24,9 +24,10 @@ inline constexpr size_t Frame_Table_Size = Frame_Record_Size * Frame_Table_Recor
 inline constexpr size_t Rec_Table_Offset = 0x0000;
 inline constexpr size_t Send_Table_Offset = 0x4000;
 inline constexpr size_t OPC_UA_Block_Offset = 0x8000;
-inline constexpr uint32_t Rec_Table_Address = Bank2_Device_Address + Rec_Table_Offset;    // 0x80000
-inline constexpr uint32_t Send_Table_Address = Bank2_Device_Address + Send_Table_Offset;  // 0x84000
-inline constexpr uint32_t OPC_UA_Block_Address = Bank2_Device_Address + OPC_UA_Block_Offset; // 0x88000
+inline constexpr uint32_t Rec_Table_Address = Bank2_Device_Address + Rec_Table_Offset;   // 0x80000
+inline constexpr uint32_t Send_Table_Address = Bank2_Device_Address + Send_Table_Offset; // 0x84000
+inline constexpr uint32_t OPC_UA_Block_Address =
+    Bank2_Device_Address + OPC_UA_Block_Offset; // 0x88000
 static_assert(Send_Table_Offset == Rec_Table_Offset + Frame_Table_Size);
 static_assert(OPC_UA_Block_Offset == Send_Table_Offset + Frame_Table_Size);
 
@@ -52,16 +53,16 @@ inline constexpr size_t Rec_Table_Address = 0x0CC;   // u32
 inline constexpr size_t Send_Table_Address = 0x0D0;  // u32
 inline constexpr size_t Fixed_Eights = 0x1B4;        // 8 bytes of value 8
 inline constexpr size_t Fixed_Eights_Size = 8;
-inline constexpr size_t Eth_Flags = 0x4E8;           // u16, bit 0: DHCP cable, bit 1: DHCP Wi-Fi
-inline constexpr size_t Device_Name = 0x514;         // 32 bytes, at most 31 characters
+inline constexpr size_t Eth_Flags = 0x4E8;   // u16, bit 0: DHCP cable, bit 1: DHCP Wi-Fi
+inline constexpr size_t Device_Name = 0x514; // 32 bytes, at most 31 characters
 inline constexpr size_t Device_Name_Size = 32;
 inline constexpr size_t Device_Name_Max_Chars = 31;
-inline constexpr size_t Secondary_DNS = 0x53C;       // 4 octets
-inline constexpr size_t Primary_DNS = 0x58C;         // 4 octets
+inline constexpr size_t Secondary_DNS = 0x53C;        // 4 octets
+inline constexpr size_t Primary_DNS = 0x58C;          // 4 octets
 inline constexpr size_t OPC_UA_Block_Address = 0x620; // u32
-inline constexpr size_t Config_Version = 0x66C;      // 8 bytes: "1.000" and three zeros
+inline constexpr size_t Config_Version = 0x66C;       // 8 bytes: "1.000" and three zeros
 inline constexpr size_t Config_Version_Size = 8;
-inline constexpr size_t Param_Checksum = 0x7FC;      // u32, byte sum of 0x000 .. 0x7FB
+inline constexpr size_t Param_Checksum = 0x7FC; // u32, byte sum of 0x000 .. 0x7FB
 
 inline constexpr uint32_t Peer_To_Peer_Bit = 0x01;
 inline constexpr uint16_t DHCP_Cable_Bit = 0x01;

@@ -2,13 +2,13 @@
 // and the NTP client, every text addressed by its absolute device address.
 #pragma once
 
+#include "common/result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "common/result.h"
 
 namespace zr9 {
 

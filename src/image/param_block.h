@@ -2,13 +2,13 @@
 // settings, the addresses of bank 2's blocks and a byte-sum checksum.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <filesystem>
-
 #include "common/little_endian.h"
 #include "common/result.h"
 #include "image/memory_layout.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
 
 namespace zr9 {
 

@@ -1,0 +1,173 @@
+#include "image/frame_tables.h"
+
+#include "common/little_endian.h"
+#include "common/value_rules.h"
+#include "common/xml_file.h"
+#include "image/param_block.h"
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace zr9 {
+
+namespace frame = layout::frame;
+namespace param = layout::param;
+
+namespace {
+
+constexpr int32_t Default_TP_NByte = 8;
+
+int32_t Number(pugi::xml_node row, const char* name, int32_t fallback) {
+    pugi::xml_attribute attribute = row.attribute(name);
+    return attribute ? Read_Int(attribute.value(), fallback) : fallback;
+}
+
+// "Y" in either case.
+bool Is_Yes_Any_Case(pugi::xml_node row, const char* name) {
+    std::string_view text = row.attribute(name).value();
+    return text == "Y" || text == "y";
+}
+
+bool Is_Yes_Exactly(pugi::xml_node row, const char* name) {
+    return Is_Yes(row.attribute(name).value());
+}
+
+TJ1939_Frame Receive_Frame(pugi::xml_node row, bool peer_to_peer, uint32_t data_timeout,
+                           uint32_t data_position) {
+    TJ1939_Frame record;
+    const auto dp = static_cast<uint32_t>(Number(row, "DP", 0));
+    const auto pgn = static_cast<uint32_t>(Number(row, "PGN", 0));
+    // With one peer on the bus the gateway accepts the group from any source address.
+    const auto sa = peer_to_peer ? 0u : static_cast<uint32_t>(Number(row, "SA", 0));
+    record.CAN_ID = (dp * 65536u + pgn) * 256u + sa;
+    record.Send_Timer = 0;
+    record.Data_Timeout = Is_Yes_Exactly(row, "Delete") ? data_timeout : 0;
+    record.TP = Is_Yes_Exactly(row, "TP") ? 1 : 0;
+    record.Data_Offset = static_cast<uint16_t>(data_position);
+    record.TP_Start = static_cast<uint16_t>(Number(row, "TP_Start", 0));
+    record.TP_NByte = static_cast<uint16_t>(Number(row, "TP_NByte", Default_TP_NByte));
+    if (Is_Yes_Any_Case(row, "OnRequest"))
+        record.Frame_Flags |= frame::Flag_Receive_On_Request;
+    record.OnReq_Time = static_cast<uint32_t>(Number(row, "OnReq_Time", 0));
+    return record;
+}
+
+TJ1939_Frame Transmit_Frame(pugi::xml_node row, uint32_t data_position) {
+    TJ1939_Frame record;
+    const auto priority = static_cast<uint32_t>(Number(row, "Priority", 0));
+    const auto dp = static_cast<uint32_t>(Number(row, "DP", 0));
+    const auto pgn = static_cast<uint32_t>(Number(row, "PGN", 0));
+    const auto sa = static_cast<uint32_t>(Number(row, "SA", 0));
+    record.CAN_ID = ((priority * 4u + dp) * 65536u + pgn) * 256u + sa;
+    record.Send_Timer = 0;
+    record.Frame_Flags = frame::Flag_Transmit;
+    if (Is_Yes_Any_Case(row, "On_Request"))
+        record.Frame_Flags |= frame::Flag_On_Request;
+    if (Is_Yes_Any_Case(row, "On_Data_Change"))
+        record.Frame_Flags |= frame::Flag_On_Data_Change;
+    if (Is_Yes_Any_Case(row, "On_Timer")) {
+        record.Frame_Flags |= frame::Flag_On_Timer;
+        record.Send_Timer = static_cast<uint32_t>(Number(row, "SendTimer", 0));
+    }
+    const int32_t bytes = Number(row, "TP_NByte", Default_TP_NByte);
+    record.TP_NByte = static_cast<uint16_t>(bytes);
+    record.TP = bytes > 8 ? 1 : 0;
+    record.Data_Offset = static_cast<uint16_t>(data_position);
+    record.TP_Start = 0;
+    return record;
+}
+
+// Reads the frames of one file into its table. `make_record` turns a row and the running
+// data position into a record.
+template <typename Make_Record>
+Status Read_Frame_File(const std::filesystem::path& file, Frame_Table& table,
+                       Make_Record make_record) {
+    std::error_code missing;
+    if (!std::filesystem::exists(file, missing))
+        return {};
+    Result<Xml_Document> document = Load_Xml_File(file);
+    if (!document)
+        return document.error();
+
+    pugi::xml_node root = First_Top_Level_Node(**document);
+    size_t frames = 0;
+    for (pugi::xml_node row : root.children())
+        if (row.type() == pugi::node_element)
+            ++frames;
+    if (frames > table.records.size())
+        return Error{"holds " + std::to_string(frames) +
+                         " frames; the device's table has room "
+                         "for at most " +
+                         std::to_string(table.records.size()),
+                     file, 0};
+
+    uint32_t position = 0;
+    for (pugi::xml_node row : root.children()) {
+        if (row.type() != pugi::node_element)
+            continue;
+        TJ1939_Frame& record = table.records[table.count++];
+        record = make_record(row, position);
+        position += record.TP_NByte;
+    }
+    table.data_total = position;
+    return {};
+}
+
+} // namespace
+
+Status Read_J1939_Frames(const std::filesystem::path& rec_file,
+                         const std::filesystem::path& send_file, uint32_t J1939_Data_Timeout,
+                         Param_Block& block, Frame_Table& rec_table, Frame_Table& send_table) {
+    block.Set_U32(param::Rec_Table_Address, layout::Rec_Table_Address);
+    block.Set_U32(param::Send_Table_Address, layout::Send_Table_Address);
+
+    const bool peer_to_peer = (block.U32(param::J1939_Options) & param::Peer_To_Peer_Bit) != 0;
+    Status status = Read_Frame_File(rec_file, rec_table, [&](pugi::xml_node row, uint32_t at) {
+        return Receive_Frame(row, peer_to_peer, J1939_Data_Timeout, at);
+    });
+    if (!status)
+        return status;
+    status = Read_Frame_File(send_file, send_table, [](pugi::xml_node row, uint32_t at) {
+        return Transmit_Frame(row, at);
+    });
+    if (!status)
+        return status;
+
+    block.Set_U32(param::Rec_Frame_Count, rec_table.count);
+    block.Set_U32(param::Rec_Data_Total, rec_table.data_total);
+    block.Set_U32(param::Send_Frame_Count, send_table.count);
+    block.Set_U32(param::Send_Data_Total, send_table.data_total);
+    return {};
+}
+
+void Write_Frame_Record(const TJ1939_Frame& record, uint8_t* at) {
+    Put_U32(at + frame::CAN_ID, record.CAN_ID);
+    Put_U32(at + frame::Send_Timer, record.Send_Timer);
+    Put_U32(at + frame::Data_Timeout, record.Data_Timeout);
+    Put_U16(at + frame::Data_Offset, record.Data_Offset);
+    Put_U16(at + frame::TP_Start, record.TP_Start);
+    Put_U16(at + frame::TP_NByte, record.TP_NByte);
+    Put_U16(at + frame::Reserved_16, record.Reserved_16);
+    Put_U32(at + frame::OnReq_Time, record.OnReq_Time);
+    Put_U32(at + frame::Reserved_32, record.Reserved_32);
+    Put_U16(at + frame::TP, record.TP);
+    Put_U8(at + frame::Frame_Flags, record.Frame_Flags);
+    Put_U8(at + frame::Reserved_8, record.Reserved_8);
+}
+
+size_t Write_Frame_Tables(const Frame_Table& rec_table, const Frame_Table& send_table,
+                          size_t position, std::vector<uint8_t>& bank) {
+    const size_t end = position + 2 * layout::Frame_Table_Size;
+    if (bank.size() < end)
+        bank.resize(end);
+    uint8_t* at = bank.data() + position;
+    for (const Frame_Table* table : {&rec_table, &send_table})
+        for (const TJ1939_Frame& record : table->records) {
+            Write_Frame_Record(record, at);
+            at += layout::Frame_Record_Size;
+        }
+    return end;
+}
+
+} // namespace zr9

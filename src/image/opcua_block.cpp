@@ -1,0 +1,161 @@
+#include "image/opcua_block.h"
+
+#include "common/little_endian.h"
+#include "common/text_encoding.h"
+#include "common/value_rules.h"
+#include "common/xml_file.h"
+#include "image/memory_layout.h"
+
+#include <array>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+namespace zr9 {
+
+namespace block = layout::opcua;
+
+namespace {
+
+// The type names of the variable list and the device's code for each.
+constexpr std::array<std::pair<std::string_view, uint32_t>, 13> Type_Codes = {{
+    {"Boolean", 0},
+    {"Signed Byte", 1},
+    {"Byte", 2},
+    {"Int16", 3},
+    {"UInt16", 4},
+    {"Int32", 5},
+    {"UInt32", 6},
+    {"Int64", 7},
+    {"UInt64", 8},
+    {"Float", 9},
+    {"Double", 10},
+    {"String", 11},
+    {"ByteString", 14},
+}};
+
+constexpr const char* Server_Element = "OPC_UA_Server";
+constexpr const char* Variables_Element = "OPC_UA_Server_Variables";
+constexpr const char* Read_Write_Text = "Read/Write";
+
+TOPC_UA_Var Read_Variable(pugi::xml_node row) {
+    TOPC_UA_Var variable;
+    variable.VarType = OPC_UA_Type_Code(row.attribute("Type").value());
+    variable.Position = static_cast<uint16_t>(Read_Int(row.attribute("Position").value(), 0));
+    // A Length that is not a number reads as 1, a missing one as 0.
+    pugi::xml_attribute length = row.attribute("Length");
+    variable.Length = length ? static_cast<uint16_t>(Read_Int(length.value(), 1)) : 0;
+    variable.Options = std::string_view(row.attribute("ReadWrite").value()) == Read_Write_Text
+                           ? block::Read_Write_Bit
+                           : 0;
+    variable.Name = Utf8_To_Utf16(row.attribute("Name").value());
+    return variable;
+}
+
+bool Is_Published(pugi::xml_node row) {
+    return Is_Yes(row.attribute("Enable").value());
+}
+
+uint8_t* Put_Text(uint8_t* at, const std::u16string& text) {
+    std::string bytes = Device_Bytes(text);
+    std::memcpy(at, bytes.data(), bytes.size());
+    at[bytes.size()] = 0;
+    return at + bytes.size() + 1;
+}
+
+} // namespace
+
+uint32_t OPC_UA_Type_Code(std::string_view type_name) {
+    for (const auto& [name, code] : Type_Codes)
+        if (name == type_name)
+            return code;
+    return 0;
+}
+
+Status Read_OPC_UA_Variables(const std::filesystem::path& opcua_file, uint32_t base,
+                             TOPC_UA_Server& server) {
+    std::error_code missing;
+    if (std::filesystem::exists(opcua_file, missing)) {
+        Result<Xml_Document> document = Load_Xml_File(opcua_file);
+        if (!document)
+            return document.error();
+        // A file without the two elements holds no variables.
+        pugi::xml_node rows = (*document)->child(Server_Element).child(Variables_Element);
+        size_t published = 0;
+        for (pugi::xml_node row : rows.children())
+            if (row.type() == pugi::node_element && Is_Published(row))
+                ++published;
+        server.Variables.reserve(published);
+        for (pugi::xml_node row : rows.children())
+            if (row.type() == pugi::node_element && Is_Published(row))
+                server.Variables.push_back(Read_Variable(row));
+        server.Num_Var = static_cast<uint16_t>(server.Variables.size());
+    }
+    Compute_OPC_UA_Addresses(base, server);
+    return {};
+}
+
+void Compute_OPC_UA_Addresses(uint32_t base, TOPC_UA_Server& server) {
+    const auto n = static_cast<uint32_t>(server.Variables.size());
+    server.Add_Num_Var = base + block::Header_Size;
+    // Every empty text points at the one 0x00 byte after the entries.
+    const uint32_t empty_text = base + block::Header_Size + block::Entry_Size * n;
+    uint32_t next = empty_text + 1;
+    if (server.NTP.empty()) {
+        server.Add_NTP = empty_text;
+    } else {
+        server.Add_NTP = next;
+        next += static_cast<uint32_t>(server.NTP.size()) + 1;
+    }
+    for (TOPC_UA_Var& variable : server.Variables) {
+        if (variable.Name.empty()) {
+            variable.Add_Name = empty_text;
+        } else {
+            variable.Add_Name = next;
+            next += static_cast<uint32_t>(variable.Name.size()) + 1;
+        }
+    }
+}
+
+size_t OPC_UA_Block_Size(const TOPC_UA_Server& server) {
+    size_t size = block::Header_Size + block::Entry_Size * server.Variables.size() + 1;
+    if (!server.NTP.empty())
+        size += server.NTP.size() + 1;
+    for (const TOPC_UA_Var& variable : server.Variables)
+        if (!variable.Name.empty())
+            size += variable.Name.size() + 1;
+    return size;
+}
+
+size_t Write_OPC_UA_Block(const TOPC_UA_Server& server, size_t position,
+                          std::vector<uint8_t>& bank) {
+    const size_t end = position + OPC_UA_Block_Size(server);
+    if (bank.size() < end)
+        bank.resize(end);
+    uint8_t* const start = bank.data() + position;
+
+    Put_U16(start + block::Port, server.Port);
+    Put_U16(start + block::Num_Var, server.Num_Var);
+    Put_U32(start + block::Add_Num_Var, server.Add_Num_Var);
+    Put_U32(start + block::Add_NTP, server.Add_NTP);
+    Put_U32(start + block::NTP_Time, server.NTP_Time);
+
+    uint8_t* at = start + block::Header_Size;
+    for (const TOPC_UA_Var& variable : server.Variables) {
+        Put_U32(at + block::Var_Type, variable.VarType);
+        Put_U16(at + block::Position, variable.Position);
+        Put_U16(at + block::Length, variable.Length);
+        Put_U32(at + block::Options, variable.Options);
+        Put_U32(at + block::Add_Name, variable.Add_Name);
+        at += block::Entry_Size;
+    }
+    *at++ = 0; // the shared empty text
+    if (!server.NTP.empty())
+        at = Put_Text(at, server.NTP);
+    for (const TOPC_UA_Var& variable : server.Variables)
+        if (!variable.Name.empty())
+            at = Put_Text(at, variable.Name);
+    return end;
+}
+
+} // namespace zr9
