@@ -1,0 +1,62 @@
+// Building the image of the largest configuration, next to parsing its four files alone:
+// what the build adds to the parse is the builder's own cost.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "common/xml_file.h"
+#include "image/image_builder.h"
+#include "largest_project.h"
+
+namespace {
+
+std::filesystem::path Project_Folder() {
+    static const std::filesystem::path folder = [] {
+        auto path = std::filesystem::temp_directory_path() / "zr9-bench-largest";
+        zr9::bench::Write_Largest_Project(path);
+        return path;
+    }();
+    return folder;
+}
+
+void BM_Parse_Project_Files(benchmark::State& state) {
+    const zr9::Project_Files files = zr9::Project_Files::In_Folder(Project_Folder());
+    for (auto _ : state) {
+        for (const auto& file : {files.ParGen_File, files.OPC_UA_Server_File,
+                                 files.J1939_Rec_Frames_File, files.J1939_Send_Frames_File}) {
+            auto document = zr9::Load_Xml_File(file);
+            if (!document)
+                state.SkipWithError(document.error().Describe().c_str());
+            benchmark::DoNotOptimize(document);
+        }
+    }
+}
+BENCHMARK(BM_Parse_Project_Files)->Unit(benchmark::kMicrosecond);
+
+void BM_Build_Image(benchmark::State& state) {
+    const zr9::Project_Files files = zr9::Project_Files::In_Folder(Project_Folder());
+    for (auto _ : state) {
+        auto image = zr9::Build_Image(files);
+        if (!image)
+            state.SkipWithError(image.error().Describe().c_str());
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_Build_Image)->Unit(benchmark::kMicrosecond);
+
+void BM_Build_And_Write_Banks(benchmark::State& state) {
+    const std::filesystem::path folder = Project_Folder();
+    const zr9::Project_Files files = zr9::Project_Files::In_Folder(folder);
+    for (auto _ : state) {
+        auto image = zr9::Build_Image(files);
+        if (!image || !zr9::Write_Bank_Files(folder, *image))
+            state.SkipWithError("build or write failed");
+    }
+}
+BENCHMARK(BM_Build_And_Write_Banks)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
