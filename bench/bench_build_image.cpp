@@ -1,14 +1,13 @@
 // Building the image of the largest configuration, next to parsing its four files alone:
 // what the build adds to the parse is the builder's own cost.
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "common/xml_file.h"
 #include "image/image_builder.h"
 #include "largest_project.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace {
 

@@ -24,9 +24,10 @@ std::string Settings() {
              std::to_string(i) + ">";
     for (const char* name : {"OPC_UA_Server_IP", "OPC_UA_Server_SM", "OPC_UA_Server_GAT"})
         for (int i = 1; i <= 4; ++i)
-            s += "<" + std::string(name) + std::to_string(i) + ">" + std::to_string(i * 50) +
-                 "</" + name + std::to_string(i) + ">";
-    s += "<OPC_UA_Server_EN_GAT>1</OPC_UA_Server_EN_GAT><OPC_UA_Server_Port>4840</OPC_UA_Server_Port>"
+            s += "<" + std::string(name) + std::to_string(i) + ">" + std::to_string(i * 50) + "</" +
+                 name + std::to_string(i) + ">";
+    s += "<OPC_UA_Server_EN_GAT>1</OPC_UA_Server_EN_GAT><OPC_UA_Server_Port>4840</"
+         "OPC_UA_Server_Port>"
          "<J1939_BAUDRATE>6</J1939_BAUDRATE><J1939_TIMEOUT>5</J1939_TIMEOUT>"
          "<J1939_PEER_TO_PEER>0</J1939_PEER_TO_PEER><J1939_Device_ID>39</J1939_Device_ID>"
          "<NTP_Server_URL>pool.ntp.org</NTP_Server_URL><NTP_Poll_Time>3600</NTP_Poll_Time>"
@@ -42,8 +43,8 @@ std::string Variables() {
         name.resize(31, 'x');
         s += "<row Enable=\"Y\" Type=\"" + std::string(types[i % 6]) + "\" Position=\"" +
              std::to_string(i * 8) + "\" Length=\"4\" Name=\"" + name +
-             "\" ReadWrite=\"Read/Write\" Mnemonic=\"Description of variable " +
-             std::to_string(i) + "\"/>";
+             "\" ReadWrite=\"Read/Write\" Mnemonic=\"Description of variable " + std::to_string(i) +
+             "\"/>";
     }
     return s + "</OPC_UA_Server_Variables></OPC_UA_Server><!--SW_VERSION = 1.000-->";
 }
@@ -52,7 +53,8 @@ std::string Receive_Frames() {
     std::string s = "<Receive_J1939>";
     for (int i = 0; i < 512; ++i)
         s += "<row DP=\"0\" PGN=\"" + std::to_string(60000 + i) + "\" SA=\"" +
-             std::to_string(i % 240) + "\" TP=\"N\" TP_Start=\"0\" TP_NByte=\"2\" Delete=\"Y\" "
+             std::to_string(i % 240) +
+             "\" TP=\"N\" TP_Start=\"0\" TP_NByte=\"2\" Delete=\"Y\" "
              "OnRequest=\"Y\" OnReq_Time=\"1000\" Mnemonic=\"Receive frame " +
              std::to_string(i) + "\"/>";
     return s + "</Receive_J1939><!--SW_VERSION = 1.000-->";

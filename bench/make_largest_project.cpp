@@ -1,7 +1,7 @@
 // Writes the largest configuration into a folder, for timing whole zr9cfg runs.
-#include <cstdio>
-
 #include "largest_project.h"
+
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
     if (argc != 2) {

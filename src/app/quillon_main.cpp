@@ -1,6 +1,6 @@
-#include <QApplication>
-
 #include "app/ui/placeholder_window.h"
+
+#include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

@@ -1,10 +1,10 @@
 #include "cli/zr9cfg_commands.h"
 
-#include <cstdio>
-#include <filesystem>
-
 #include "image/bank_dump.h"
 #include "image/image_builder.h"
+
+#include <cstdio>
+#include <filesystem>
 
 namespace zr9 {
 

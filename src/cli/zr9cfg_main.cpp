@@ -1,6 +1,6 @@
-#include <iostream>
-
 #include "cli/zr9cfg_commands.h"
+
+#include <iostream>
 
 int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -77,19 +77,25 @@ void Append_Utf8(std::string& out, char32_t code) {
 } // namespace
 
 std::u16string Utf8_To_Utf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
+    // Never more units than bytes: every sequence of n bytes gives at most n units.
+    std::u16string out(utf8.size(), u'\0');
+    size_t units = 0;
     size_t pos = 0;
     while (pos < utf8.size()) {
+        if (static_cast<uint8_t>(utf8[pos]) < 0x80) {
+            out[units++] = static_cast<char16_t>(utf8[pos++]);
+            continue;
+        }
         char32_t code = Decode_Utf8(utf8, pos);
         if (code >= 0x10000) {
             code -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (code >> 10));
-            out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+            out[units++] = static_cast<char16_t>(0xD800 + (code >> 10));
+            out[units++] = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
         } else {
-            out += static_cast<char16_t>(code);
+            out[units++] = static_cast<char16_t>(code);
         }
     }
+    out.resize(units);
     return out;
 }
 

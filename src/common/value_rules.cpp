@@ -17,37 +17,34 @@ int Digit_Value(char c, int base) {
     return value < base ? value : -1;
 }
 
-} // namespace
-
-int32_t Read_Int(std::string_view text, int32_t fallback) {
-    size_t pos = 0;
-    while (pos < text.size() && text[pos] == ' ')
-        ++pos;
+// Reads from `p` until `at_end(p)`; shared by the sized and the zero-terminated form.
+template <typename At_End> int32_t Read_Int_From(const char* p, At_End at_end, int32_t fallback) {
+    while (!at_end(p) && *p == ' ')
+        ++p;
 
     bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
+    if (!at_end(p) && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
     }
 
     int base = 10;
-    std::string_view rest = text.substr(pos);
-    if (rest.starts_with("0x") || rest.starts_with("0X")) {
+    if (!at_end(p) && *p == '0' && !at_end(p + 1) && (p[1] == 'x' || p[1] == 'X')) {
         base = 16;
-        pos += 2;
-    } else if (rest.starts_with("$") || rest.starts_with("x") || rest.starts_with("X")) {
+        p += 2;
+    } else if (!at_end(p) && (*p == '$' || *p == 'x' || *p == 'X')) {
         base = 16;
-        pos += 1;
+        p += 1;
     }
 
-    if (pos >= text.size())
+    if (at_end(p))
         return fallback;
 
     // The magnitude may reach 2^31 for a negative value; anything above is out of range.
     const int64_t limit = negative ? int64_t{1} << 31 : std::numeric_limits<int32_t>::max();
     int64_t magnitude = 0;
-    for (; pos < text.size(); ++pos) {
-        int digit = Digit_Value(text[pos], base);
+    for (; !at_end(p); ++p) {
+        int digit = Digit_Value(*p, base);
         if (digit < 0)
             return fallback;
         magnitude = magnitude * base + digit;
@@ -55,6 +52,19 @@ int32_t Read_Int(std::string_view text, int32_t fallback) {
             return fallback;
     }
     return static_cast<int32_t>(negative ? -magnitude : magnitude);
+}
+
+} // namespace
+
+int32_t Read_Int(std::string_view text, int32_t fallback) {
+    const char* end = text.data() + text.size();
+    return Read_Int_From(
+        text.data(), [end](const char* p) { return p == end; }, fallback);
+}
+
+int32_t Read_Int(const char* text, int32_t fallback) {
+    return Read_Int_From(
+        text, [](const char* p) { return *p == '\0'; }, fallback);
 }
 
 std::string_view Trim_Blanks(std::string_view text) {

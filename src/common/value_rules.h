@@ -13,6 +13,8 @@ namespace zr9 {
 // or hexadecimal digits after "$", "x", "X", "0x" or "0X", and nothing after the digits.
 // Any other text (the empty text, a trailing blank, a value outside 32 bits) gives `fallback`.
 int32_t Read_Int(std::string_view text, int32_t fallback);
+// The same for a zero-terminated text, as the XML reader hands out attribute values.
+int32_t Read_Int(const char* text, int32_t fallback);
 
 // Yes/no values of the rule tables and their files.
 inline constexpr std::string_view Yes_Text = "Y";

@@ -4,6 +4,7 @@
 #include "common/value_rules.h"
 #include "common/xml_file.h"
 #include "image/param_block.h"
+#include "image/row_attributes.h"
 
 #include <string>
 #include <string_view>
@@ -18,59 +19,86 @@ namespace {
 
 constexpr int32_t Default_TP_NByte = 8;
 
-int32_t Number(pugi::xml_node row, const char* name, int32_t fallback) {
-    pugi::xml_attribute attribute = row.attribute(name);
-    return attribute ? Read_Int(attribute.value(), fallback) : fallback;
+enum Receive_Attribute : size_t {
+    R_DP,
+    R_PGN,
+    R_SA,
+    R_TP,
+    R_TP_Start,
+    R_TP_NByte,
+    R_Delete,
+    R_OnRequest,
+    R_OnReq_Time,
+    Receive_Attribute_Count
+};
+constexpr std::array<const char*, Receive_Attribute_Count> Receive_Attribute_Names = {
+    "DP", "PGN", "SA", "TP", "TP_Start", "TP_NByte", "Delete", "OnRequest", "OnReq_Time"};
+
+enum Transmit_Attribute : size_t {
+    T_Priority,
+    T_DP,
+    T_PGN,
+    T_SA,
+    T_TP_NByte,
+    T_On_Request,
+    T_On_Data_Change,
+    T_On_Timer,
+    T_SendTimer,
+    Transmit_Attribute_Count
+};
+constexpr std::array<const char*, Transmit_Attribute_Count> Transmit_Attribute_Names = {
+    "Priority",       "DP",       "PGN",      "SA", "TP_NByte", "On_Request",
+    "On_Data_Change", "On_Timer", "SendTimer"};
+
+template <size_t N> int32_t Number(const Row_Attributes<N>& row, size_t i, int32_t fallback) {
+    return row.Has(i) ? Read_Int(row.Text(i), fallback) : fallback;
 }
 
 // "Y" in either case.
-bool Is_Yes_Any_Case(pugi::xml_node row, const char* name) {
-    std::string_view text = row.attribute(name).value();
+bool Is_Yes_Any_Case(std::string_view text) {
     return text == "Y" || text == "y";
 }
 
-bool Is_Yes_Exactly(pugi::xml_node row, const char* name) {
-    return Is_Yes(row.attribute(name).value());
-}
-
-TJ1939_Frame Receive_Frame(pugi::xml_node row, bool peer_to_peer, uint32_t data_timeout,
+TJ1939_Frame Receive_Frame(pugi::xml_node element, bool peer_to_peer, uint32_t data_timeout,
                            uint32_t data_position) {
+    const Row_Attributes row(element, Receive_Attribute_Names);
     TJ1939_Frame record;
-    const auto dp = static_cast<uint32_t>(Number(row, "DP", 0));
-    const auto pgn = static_cast<uint32_t>(Number(row, "PGN", 0));
+    const auto dp = static_cast<uint32_t>(Number(row, R_DP, 0));
+    const auto pgn = static_cast<uint32_t>(Number(row, R_PGN, 0));
     // With one peer on the bus the gateway accepts the group from any source address.
-    const auto sa = peer_to_peer ? 0u : static_cast<uint32_t>(Number(row, "SA", 0));
+    const auto sa = peer_to_peer ? 0u : static_cast<uint32_t>(Number(row, R_SA, 0));
     record.CAN_ID = (dp * 65536u + pgn) * 256u + sa;
     record.Send_Timer = 0;
-    record.Data_Timeout = Is_Yes_Exactly(row, "Delete") ? data_timeout : 0;
-    record.TP = Is_Yes_Exactly(row, "TP") ? 1 : 0;
+    record.Data_Timeout = Is_Yes(row.Text(R_Delete)) ? data_timeout : 0;
+    record.TP = Is_Yes(row.Text(R_TP)) ? 1 : 0;
     record.Data_Offset = static_cast<uint16_t>(data_position);
-    record.TP_Start = static_cast<uint16_t>(Number(row, "TP_Start", 0));
-    record.TP_NByte = static_cast<uint16_t>(Number(row, "TP_NByte", Default_TP_NByte));
-    if (Is_Yes_Any_Case(row, "OnRequest"))
+    record.TP_Start = static_cast<uint16_t>(Number(row, R_TP_Start, 0));
+    record.TP_NByte = static_cast<uint16_t>(Number(row, R_TP_NByte, Default_TP_NByte));
+    if (Is_Yes_Any_Case(row.Text(R_OnRequest)))
         record.Frame_Flags |= frame::Flag_Receive_On_Request;
-    record.OnReq_Time = static_cast<uint32_t>(Number(row, "OnReq_Time", 0));
+    record.OnReq_Time = static_cast<uint32_t>(Number(row, R_OnReq_Time, 0));
     return record;
 }
 
-TJ1939_Frame Transmit_Frame(pugi::xml_node row, uint32_t data_position) {
+TJ1939_Frame Transmit_Frame(pugi::xml_node element, uint32_t data_position) {
+    const Row_Attributes row(element, Transmit_Attribute_Names);
     TJ1939_Frame record;
-    const auto priority = static_cast<uint32_t>(Number(row, "Priority", 0));
-    const auto dp = static_cast<uint32_t>(Number(row, "DP", 0));
-    const auto pgn = static_cast<uint32_t>(Number(row, "PGN", 0));
-    const auto sa = static_cast<uint32_t>(Number(row, "SA", 0));
+    const auto priority = static_cast<uint32_t>(Number(row, T_Priority, 0));
+    const auto dp = static_cast<uint32_t>(Number(row, T_DP, 0));
+    const auto pgn = static_cast<uint32_t>(Number(row, T_PGN, 0));
+    const auto sa = static_cast<uint32_t>(Number(row, T_SA, 0));
     record.CAN_ID = ((priority * 4u + dp) * 65536u + pgn) * 256u + sa;
     record.Send_Timer = 0;
     record.Frame_Flags = frame::Flag_Transmit;
-    if (Is_Yes_Any_Case(row, "On_Request"))
+    if (Is_Yes_Any_Case(row.Text(T_On_Request)))
         record.Frame_Flags |= frame::Flag_On_Request;
-    if (Is_Yes_Any_Case(row, "On_Data_Change"))
+    if (Is_Yes_Any_Case(row.Text(T_On_Data_Change)))
         record.Frame_Flags |= frame::Flag_On_Data_Change;
-    if (Is_Yes_Any_Case(row, "On_Timer")) {
+    if (Is_Yes_Any_Case(row.Text(T_On_Timer))) {
         record.Frame_Flags |= frame::Flag_On_Timer;
-        record.Send_Timer = static_cast<uint32_t>(Number(row, "SendTimer", 0));
+        record.Send_Timer = static_cast<uint32_t>(Number(row, T_SendTimer, 0));
     }
-    const int32_t bytes = Number(row, "TP_NByte", Default_TP_NByte);
+    const int32_t bytes = Number(row, T_TP_NByte, Default_TP_NByte);
     record.TP_NByte = static_cast<uint16_t>(bytes);
     record.TP = bytes > 8 ? 1 : 0;
     record.Data_Offset = static_cast<uint16_t>(data_position);

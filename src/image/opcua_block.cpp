@@ -5,6 +5,7 @@
 #include "common/value_rules.h"
 #include "common/xml_file.h"
 #include "image/memory_layout.h"
+#include "image/row_attributes.h"
 
 #include <array>
 #include <cstring>
@@ -36,19 +37,29 @@ constexpr std::array<std::pair<std::string_view, uint32_t>, 13> Type_Codes = {{
 
 constexpr const char* Server_Element = "OPC_UA_Server";
 constexpr const char* Variables_Element = "OPC_UA_Server_Variables";
-constexpr const char* Read_Write_Text = "Read/Write";
+constexpr std::string_view Read_Write_Text = "Read/Write";
 
-TOPC_UA_Var Read_Variable(pugi::xml_node row) {
+enum Variable_Attribute : size_t {
+    V_Type,
+    V_Position,
+    V_Length,
+    V_ReadWrite,
+    V_Name,
+    Variable_Attribute_Count
+};
+constexpr std::array<const char*, Variable_Attribute_Count> Variable_Attribute_Names = {
+    "Type", "Position", "Length", "ReadWrite", "Name"};
+
+TOPC_UA_Var Read_Variable(pugi::xml_node element) {
+    const Row_Attributes row(element, Variable_Attribute_Names);
     TOPC_UA_Var variable;
-    variable.VarType = OPC_UA_Type_Code(row.attribute("Type").value());
-    variable.Position = static_cast<uint16_t>(Read_Int(row.attribute("Position").value(), 0));
+    variable.VarType = OPC_UA_Type_Code(row.Text(V_Type));
+    variable.Position = static_cast<uint16_t>(Read_Int(row.Text(V_Position), 0));
     // A Length that is not a number reads as 1, a missing one as 0.
-    pugi::xml_attribute length = row.attribute("Length");
-    variable.Length = length ? static_cast<uint16_t>(Read_Int(length.value(), 1)) : 0;
-    variable.Options = std::string_view(row.attribute("ReadWrite").value()) == Read_Write_Text
-                           ? block::Read_Write_Bit
-                           : 0;
-    variable.Name = Utf8_To_Utf16(row.attribute("Name").value());
+    variable.Length =
+        row.Has(V_Length) ? static_cast<uint16_t>(Read_Int(row.Text(V_Length), 1)) : 0;
+    variable.Options = row.Text(V_ReadWrite) == Read_Write_Text ? block::Read_Write_Bit : 0;
+    variable.Name = Utf8_To_Utf16(row.Text(V_Name));
     return variable;
 }
 
