@@ -1,0 +1,50 @@
+// The text table: every text the program shows, 4200 entries addressed by index, English by
+// default and replaceable entry by entry from a language file.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+
+namespace zr9 {
+
+inline constexpr int Text_Count = 4200;
+
+class Text_Table {
+public:
+    // A new table holds the English defaults.
+    Text_Table() { Fill_Default_Texts(); }
+
+    // The text of entry n (0 <= n < 4200); the empty text for any other n.
+    const std::string& Get_Text(int n) const;
+
+    // Empties the table and refills it with the 4200 English defaults.
+    void Fill_Default_Texts();
+
+    // Applies a language file to the table. A file that cannot be read leaves the table as it
+    // was and is returned as an error naming it.
+    Status Load_Lng_File(const std::filesystem::path& file);
+
+    // Applies the language file's text (already read) to the table.
+    void Apply_Lng_Text(std::string_view bytes);
+
+    // Replaces one entry; n outside the table is ignored.
+    void Set_Text(int n, std::string text);
+
+private:
+    std::array<std::string, Text_Count> texts_;
+};
+
+// The English default of entry n; " " for a reserved slot.
+std::string_view Default_Text(int n);
+
+// Rebuilds the table for `current_language`: the defaults, then LANGUAGE/<language>.lng when
+// it exists; else the language becomes "English" and LANGUAGE/English.lng applies when it
+// exists. A file that exists but cannot be read keeps the defaults.
+void Load_Language(Text_Table& table, const std::filesystem::path& language_dir,
+                   std::string& current_language);
+
+} // namespace zr9
