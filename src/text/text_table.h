@@ -2,12 +2,12 @@
 // default and replaceable entry by entry from a language file.
 #pragma once
 
+#include "common/result.h"
+
 #include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
-
-#include "common/result.h"
 
 namespace zr9 {
 
@@ -28,7 +28,9 @@ public:
     // was and is returned as an error naming it.
     Status Load_Lng_File(const std::filesystem::path& file);
 
-    // Applies the language file's text (already read) to the table.
+    // Applies the language file's text (already read) to the table. A byte-order mark selects
+    // UTF-8 or UTF-16 (LE or BE); without one the bytes are UTF-8 when they are valid UTF-8,
+    // else Windows-1252.
     void Apply_Lng_Text(std::string_view bytes);
 
     // Replaces one entry; n outside the table is ignored.

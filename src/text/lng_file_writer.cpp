@@ -1,0 +1,45 @@
+#include "text/lng_file_writer.h"
+
+#include "common/text_encoding.h"
+#include "text/lng_syntax.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace zr9 {
+
+namespace {
+
+// The longest start of the text that one line can carry and the reader give back whole.
+std::u16string_view Writable_Part(std::u16string_view text) {
+    size_t end = std::min(text.find_first_of(u"\r\n\u00B6"), text.find(lng::Comment_Mark));
+    return text.substr(0, std::min(end, text.size()));
+}
+
+std::string Lng_Text(std::string_view text) {
+    const std::u16string units = Utf8_To_Utf16(text);
+    const std::u16string_view part = Writable_Part(units);
+    if (!part.empty() && lng::Trim(part).size() == part.size())
+        return Utf16_To_Utf8(part);
+    std::u16string framed;
+    framed += lng::Pilcrow;
+    framed += part;
+    framed += lng::Pilcrow;
+    return Utf16_To_Utf8(framed);
+}
+
+} // namespace
+
+std::string Format_Lng_File(const Text_Table& table) {
+    std::string out = "\xEF\xBB\xBF";
+    for (int n = 0; n < Text_Count; ++n) {
+        out += "STR";
+        out += std::to_string(n);
+        out += " = ";
+        out += Lng_Text(table.Get_Text(n));
+        out += "\r\n";
+    }
+    return out;
+}
+
+} // namespace zr9

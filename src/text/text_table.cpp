@@ -1,0 +1,218 @@
+#include "text/text_table.h"
+
+#include "common/atomic_file.h"
+#include "common/text_encoding.h"
+#include "text/lng_syntax.h"
+
+#include <array>
+#include <cstdint>
+#include <system_error>
+#include <utility>
+
+namespace zr9 {
+
+namespace {
+
+using lng::Trim;
+
+// Windows-1252 for the bytes 0x80..0x9F; the five bytes that code page leaves undefined keep
+// their own value as control codes, so that no byte is lost. 0xA0..0xFF equal Latin-1.
+constexpr std::array<char16_t, 32> Cp1252_High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 0x88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 0x98
+};
+
+std::u16string Cp1252_To_Utf16(std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (char b : bytes) {
+        const auto byte = static_cast<uint8_t>(b);
+        out +=
+            (byte >= 0x80 && byte <= 0x9F) ? Cp1252_High[byte - 0x80] : static_cast<char16_t>(byte);
+    }
+    return out;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. A file that passes is
+// taken as UTF-8 even without a byte-order mark; anything else is read as Windows-1252.
+bool Is_Valid_Utf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto lead = static_cast<uint8_t>(s[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        uint32_t code = 0;
+        uint32_t minimum = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            extra = 1;
+            code = lead & 0x1F;
+            minimum = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2;
+            code = lead & 0x0F;
+            minimum = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3;
+            code = lead & 0x07;
+            minimum = 0x10000;
+        } else {
+            return false;
+        }
+        if (s.size() - i <= static_cast<size_t>(extra))
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<uint8_t>(s[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::u16string Utf16_Bytes_To_Units(std::string_view bytes, bool big_endian) {
+    std::u16string out;
+    out.reserve(bytes.size() / 2 + 1);
+    size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<uint8_t>(bytes[i]);
+        const auto second = static_cast<uint8_t>(bytes[i + 1]);
+        out += static_cast<char16_t>(big_endian ? (first << 8) | second : (second << 8) | first);
+    }
+    // A lone last byte cannot be a character; it is kept visible rather than dropped.
+    if (i < bytes.size())
+        out += u'\uFFFD';
+    return out;
+}
+
+std::u16string Decode_Lng_Bytes(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return Utf8_To_Utf16(bytes.substr(3));
+    if (bytes.starts_with("\xFF\xFE"))
+        return Utf16_Bytes_To_Units(bytes.substr(2), false);
+    if (bytes.starts_with("\xFE\xFF"))
+        return Utf16_Bytes_To_Units(bytes.substr(2), true);
+    if (Is_Valid_Utf8(bytes))
+        return Utf8_To_Utf16(bytes);
+    return Cp1252_To_Utf16(bytes);
+}
+
+// The index between "STR" and the first "=". The line is read with its full index, also when
+// nothing stands between the index and "=": "STR12=Hello" sets entry 12, not entry 1. Only
+// decimal digits are an index, so a sign makes the line malformed.
+int Read_Index(std::u16string_view digits) {
+    digits = Trim(digits);
+    if (digits.empty())
+        return -1;
+    int n = 0;
+    for (char16_t c : digits) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+        if (n >= Text_Count)
+            return -1;
+    }
+    return n;
+}
+
+// Language names are UTF-8 like every text; the path must not read them in a local code page.
+std::filesystem::path Lng_File(const std::filesystem::path& language_dir,
+                               std::string_view language) {
+    const std::string name = std::string(language) + ".lng";
+    return language_dir / std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size());
+}
+
+} // namespace
+
+const std::string& Text_Table::Get_Text(int n) const {
+    static const std::string none;
+    if (n < 0 || n >= Text_Count)
+        return none;
+    return texts_[n];
+}
+
+void Text_Table::Fill_Default_Texts() {
+    for (int n = 0; n < Text_Count; ++n)
+        texts_[n] = Default_Text(n);
+}
+
+void Text_Table::Set_Text(int n, std::string text) {
+    if (n < 0 || n >= Text_Count)
+        return;
+    texts_[n] = std::move(text);
+}
+
+Status Text_Table::Load_Lng_File(const std::filesystem::path& file) {
+    Result<std::string> bytes = Read_Whole_File(file);
+    if (!bytes)
+        return bytes.error();
+    Apply_Lng_Text(*bytes);
+    return {};
+}
+
+void Text_Table::Apply_Lng_Text(std::string_view bytes) {
+    const std::u16string text = Decode_Lng_Bytes(bytes);
+    const std::u16string_view all = text;
+
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find_first_of(u"\r\n", start);
+        if (end == std::u16string_view::npos)
+            end = all.size();
+        std::u16string_view line = Trim(all.substr(start, end - start));
+        start = end + (all.substr(end).starts_with(u"\r\n") ? 2 : 1);
+
+        if (!line.starts_with(lng::Line_Prefix))
+            continue;
+        const size_t equals = line.find(u'=');
+        if (equals == std::u16string_view::npos)
+            continue;
+        const int n =
+            Read_Index(line.substr(lng::Line_Prefix.size(), equals - lng::Line_Prefix.size()));
+        if (n < 0)
+            continue;
+
+        std::u16string_view value = Trim(line.substr(equals + 1));
+        if (value.empty())
+            continue;
+        if (const size_t comment = value.find(lng::Comment_Mark);
+            comment != std::u16string_view::npos) {
+            value = Trim(value.substr(0, comment));
+            if (value.empty())
+                continue;
+        }
+        // The pilcrows keep blanks at the ends that trimming would remove: "¶Page ¶".
+        if (value.front() == lng::Pilcrow)
+            value.remove_prefix(1);
+        if (const size_t stop = value.find(lng::Pilcrow); stop != std::u16string_view::npos)
+            value = value.substr(0, stop);
+
+        texts_[n] = Utf16_To_Utf8(value);
+    }
+}
+
+void Load_Language(Text_Table& table, const std::filesystem::path& language_dir,
+                   std::string& current_language) {
+    table.Fill_Default_Texts();
+    std::error_code ignored;
+    const std::filesystem::path chosen = Lng_File(language_dir, current_language);
+    if (std::filesystem::exists(chosen, ignored)) {
+        // A file that cannot be read leaves the defaults; the language stays as chosen.
+        (void)table.Load_Lng_File(chosen);
+        return;
+    }
+    current_language = "English";
+    const std::filesystem::path english = Lng_File(language_dir, "English");
+    if (std::filesystem::exists(english, ignored))
+        (void)table.Load_Lng_File(english);
+}
+
+} // namespace zr9
