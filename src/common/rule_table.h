@@ -21,14 +21,14 @@ enum class Grid_Kind { Check_Box_Grid, Column_Grid };
 
 // One column of a rule table, described once for the model, the file and the window.
 struct Column_Spec {
-    int title_text = 0;           // index in the text table of the column title
-    int hint_text = 0;            // index of the title cell's hint; 0 for none
+    int title_text = 0; // index in the text table of the column title
+    int hint_text = 0;  // index of the title cell's hint; 0 for none
     Cell_Editor editor = Cell_Editor::Text;
     std::vector<std::string> picks; // the pick list, chosen from only
-    int width = 0;                // in pixels
-    uint32_t colour = 0xFFFFFF;   // cell colour, RGB
+    int width = 0;                  // in pixels
+    uint32_t colour = 0xFFFFFF;     // cell colour, RGB
     bool centred = false;
-    const char* attribute = "";   // the file attribute; empty for column 0
+    const char* attribute = ""; // the file attribute; empty for column 0
 };
 
 struct Table_Spec {
@@ -39,8 +39,8 @@ struct Table_Spec {
 
 // The one program-wide buffer of the last copied row.
 struct Row_Clipboard {
-    std::vector<std::string> values;  // one per data column 1..C, in order
-    std::vector<bool> was_check_box;  // per value: the column was a check box at copy time
+    std::vector<std::string> values; // one per data column 1..C, in order
+    std::vector<bool> was_check_box; // per value: the column was a check box at copy time
 };
 
 // What a paste into a row must do first.
@@ -66,19 +66,22 @@ public:
     explicit Rule_Table(Table_Spec spec);
 
     const Table_Spec& Spec() const { return spec_; }
-    int Rows() const { return spec_.rows; }                                         // M
-    int Columns() const { return static_cast<int>(spec_.columns.size()) - 1; }      // C
+    int Rows() const { return spec_.rows; }                                    // M
+    int Columns() const { return static_cast<int>(spec_.columns.size()) - 1; } // C
     bool Is_Check_Box(int column) const;
 
     // Cells of rows 1..M, columns 1..C; anything else reads as empty and ignores writes.
     const std::string& Text(int row, int column) const;
     void Set_Text(int row, int column, std::string text);
-    bool Checked(int row, int column) const; // check-box grid
+    // A check-box cell: its state in the check-box grid; in the column grids whether it holds
+    // "Y", and setting it writes "Y" or "N". Other cells are never checked.
+    bool Checked(int row, int column) const;
     void Set_Checked(int row, int column, bool checked);
-    bool Locked(int row, int column) const;  // check-box grid
+    bool Locked(int row, int column) const; // check-box grid
     void Set_Locked(int row, int column, bool locked);
 
-    // Empties a row: texts empty, locks removed, check boxes as `ticked` says.
+    // Empties a row: texts empty, locks removed, check boxes as `ticked` says (the column
+    // grids empty their check-box cells too: a never-set box holds no text).
     void Clear_Row(int row, bool ticked);
     void Clear_All(bool ticked);
 

@@ -1,0 +1,172 @@
+#include "common/rule_table.h"
+
+#include "common/value_rules.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace zr9 {
+
+namespace {
+
+const std::string Empty_Text;
+
+} // namespace
+
+Rule_Table::Rule_Table(Table_Spec spec) : spec_(std::move(spec)) {
+    if (spec_.rows < 0)
+        spec_.rows = 0;
+    cells_.resize(static_cast<size_t>(spec_.rows) * static_cast<size_t>(std::max(Columns(), 0)));
+}
+
+bool Rule_Table::Is_Check_Box(int column) const {
+    return column >= 1 && column <= Columns() &&
+           spec_.columns[static_cast<size_t>(column)].editor == Cell_Editor::Check_Box;
+}
+
+const Rule_Table::Cell* Rule_Table::Find(int row, int column) const {
+    if (row < 1 || row > Rows() || column < 1 || column > Columns())
+        return nullptr;
+    return &cells_[static_cast<size_t>(row - 1) * static_cast<size_t>(Columns()) +
+                   static_cast<size_t>(column - 1)];
+}
+
+Rule_Table::Cell& Rule_Table::At(int row, int column) {
+    return const_cast<Cell&>(*Find(row, column));
+}
+
+const std::string& Rule_Table::Text(int row, int column) const {
+    const Cell* cell = Find(row, column);
+    return cell ? cell->text : Empty_Text;
+}
+
+void Rule_Table::Set_Text(int row, int column, std::string text) {
+    // A check box of the check-box grid has a state, never a text.
+    if (!Find(row, column) || (spec_.kind == Grid_Kind::Check_Box_Grid && Is_Check_Box(column)))
+        return;
+    At(row, column).text = std::move(text);
+}
+
+bool Rule_Table::Checked(int row, int column) const {
+    const Cell* cell = Find(row, column);
+    if (!cell || !Is_Check_Box(column))
+        return false;
+    if (spec_.kind == Grid_Kind::Column_Grid)
+        return Is_Yes(cell->text);
+    return cell->checked;
+}
+
+void Rule_Table::Set_Checked(int row, int column, bool checked) {
+    if (!Find(row, column) || !Is_Check_Box(column))
+        return;
+    if (spec_.kind == Grid_Kind::Column_Grid)
+        At(row, column).text = std::string(Yes_No_Text(checked));
+    else
+        At(row, column).checked = checked;
+}
+
+bool Rule_Table::Locked(int row, int column) const {
+    const Cell* cell = Find(row, column);
+    return cell && cell->locked;
+}
+
+void Rule_Table::Set_Locked(int row, int column, bool locked) {
+    // The column grids lock whole columns through their editors, never single cells.
+    if (!Find(row, column) || spec_.kind == Grid_Kind::Column_Grid)
+        return;
+    At(row, column).locked = locked;
+}
+
+void Rule_Table::Clear_Row(int row, bool ticked) {
+    if (!Find(row, 1))
+        return;
+    for (int column = 1; column <= Columns(); ++column) {
+        Cell& cell = At(row, column);
+        cell = Cell{};
+        if (spec_.kind == Grid_Kind::Check_Box_Grid && Is_Check_Box(column))
+            cell.checked = ticked;
+    }
+}
+
+void Rule_Table::Clear_All(bool ticked) {
+    for (int row = 1; row <= Rows(); ++row)
+        Clear_Row(row, ticked);
+}
+
+void Rule_Table::Delete_Row(int row, bool bottom_ticked, bool lock_bottom) {
+    if (row < 1 || row > Rows())
+        return;
+    for (int r = row; r < Rows(); ++r)
+        for (int column = 1; column <= Columns(); ++column)
+            At(r, column) = At(r + 1, column);
+    Clear_Row(Rows(), bottom_ticked);
+    if (lock_bottom)
+        for (int column = 1; column <= Columns(); ++column)
+            Set_Locked(Rows(), column, true);
+}
+
+void Rule_Table::Insert_Row(int row, bool ticked) {
+    if (row < 1 || row > Rows())
+        return;
+    for (int r = Rows() - 1; r >= row; --r)
+        for (int column = 1; column <= Columns(); ++column)
+            At(r + 1, column) = At(r, column);
+    Clear_Row(row, ticked);
+}
+
+void Rule_Table::Copy_Row(int row, Row_Clipboard& clipboard) const {
+    clipboard.values.clear();
+    clipboard.was_check_box.clear();
+    for (int column = 1; column <= Columns(); ++column) {
+        bool check_box = spec_.kind == Grid_Kind::Check_Box_Grid && Is_Check_Box(column);
+        clipboard.values.push_back(check_box ? std::string(Yes_No_Text(Checked(row, column)))
+                                             : Text(row, column));
+        clipboard.was_check_box.push_back(check_box);
+    }
+}
+
+Paste_Check Rule_Table::Check_Paste(int row, const Row_Clipboard& clipboard, bool do_copy) const {
+    if (!do_copy)
+        return Paste_Check::Nothing_Copied;
+    if (clipboard.values.size() != static_cast<size_t>(Columns()))
+        return Paste_Check::Bad_Copy;
+    return Row_In_Use(row) ? Paste_Check::Ask_Overwrite : Paste_Check::Ready;
+}
+
+void Rule_Table::Paste_Row(int row, const Row_Clipboard& clipboard) {
+    if (row < 1 || row > Rows())
+        return;
+    for (size_t i = 0; i < clipboard.values.size() && i < static_cast<size_t>(Columns()); ++i) {
+        int column = static_cast<int>(i) + 1;
+        bool marked = i < clipboard.was_check_box.size() && clipboard.was_check_box[i];
+        if (spec_.kind == Grid_Kind::Check_Box_Grid && marked && Is_Check_Box(column))
+            At(row, column).checked = clipboard.values[i] == Yes_Text;
+        else
+            Set_Text(row, column, clipboard.values[i]);
+    }
+}
+
+bool Rule_Table::Row_In_Use(int row) const {
+    for (int column = 1; column <= Columns(); ++column) {
+        if (Is_Check_Box(column))
+            continue;
+        const std::string& text = Text(row, column);
+        bool counts =
+            spec_.kind == Grid_Kind::Check_Box_Grid ? !text.empty() : !Trim_Blanks(text).empty();
+        if (counts)
+            return true;
+    }
+    return false;
+}
+
+std::optional<Cell_Position> Enter_Jump(Cell_Position current, int rows, int columns) {
+    if (current.row < 1 || current.column < 1 || current.row > rows || current.column > columns)
+        return std::nullopt;
+    if (current.column < columns)
+        return Cell_Position{current.row, current.column + 1};
+    if (current.row < rows)
+        return Cell_Position{current.row + 1, 1};
+    return Cell_Position{1, 1};
+}
+
+} // namespace zr9

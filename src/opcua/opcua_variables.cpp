@@ -1,0 +1,232 @@
+#include "opcua/opcua_variables.h"
+
+#include "common/value_rules.h"
+#include "common/xml_file.h"
+#include "text/text_table.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+namespace zr9 {
+
+namespace {
+
+constexpr const char* Server_Element = "OPC_UA_Server";
+constexpr const char* Variables_Element = "OPC_UA_Server_Variables";
+constexpr const char* Row_Element = "row";
+
+const OPC_UA_Type* Find_Type(std::string_view name) {
+    auto found = std::find_if(OPC_UA_Types.begin(), OPC_UA_Types.end(),
+                              [name](const OPC_UA_Type& type) { return type.name == name; });
+    return found == OPC_UA_Types.end() ? nullptr : &*found;
+}
+
+// Each "%d" of a translated text takes the next number; a translation that drops one simply
+// shows fewer numbers.
+std::string Fill_Numbers(std::string_view pattern, std::initializer_list<int> numbers) {
+    std::string filled;
+    auto next = numbers.begin();
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (next != numbers.end() && pattern.compare(i, 2, "%d") == 0) {
+            filled += std::to_string(*next++);
+            ++i;
+        } else {
+            filled += pattern[i];
+        }
+    }
+    return filled;
+}
+
+// The file attribute of each column, column 0 having none.
+constexpr std::array<const char*, 8> Attribute_Names = {
+    "", "Enable", "Type", "Position", "Length", "Name", "ReadWrite", "Mnemonic"};
+
+const char* Attribute(int column) {
+    return Attribute_Names[static_cast<size_t>(column)];
+}
+
+std::string Attribute_Text(pugi::xml_node element, int column) {
+    pugi::xml_attribute attribute = element.attribute(Attribute(column));
+    return attribute ? attribute.value() : "";
+}
+
+bool Has_Type(const Rule_Table& table, int row) {
+    return !Trim_Blanks(table.Text(row, Col_Type)).empty();
+}
+
+std::vector<std::string> Names(std::initializer_list<std::string_view> names) {
+    return {names.begin(), names.end()};
+}
+
+} // namespace
+
+Table_Spec OPC_UA_Variables_Spec() {
+    std::vector<std::string> type_names;
+    for (const OPC_UA_Type& type : OPC_UA_Types)
+        type_names.emplace_back(type.name);
+
+    Table_Spec spec;
+    spec.kind = Grid_Kind::Check_Box_Grid;
+    spec.rows = OPC_UA_Variable_Rows;
+    // Column 0 is painted in the grid's fixed-cell colour, not in the colour given here.
+    spec.columns = {
+        {1414, 0, Cell_Editor::Text, {}, 40, 0xFFFFFF, false, Attribute(0)},
+        {1415, 1421, Cell_Editor::Check_Box, {}, 50, 0xFFD8B0, true, Attribute(Col_Enable)},
+        {1416, 1422, Cell_Editor::Pick_List, std::move(type_names), 120, 0xE0FAFE, false,
+         Attribute(Col_Type)},
+        {1417, 1423, Cell_Editor::Text, {}, 100, 0xA8FFA8, false, Attribute(Col_Position)},
+        {1418, 1424, Cell_Editor::Text, {}, 100, 0xA8FFA8, false, Attribute(Col_Length)},
+        {1419, 1425, Cell_Editor::Text, {}, 280, 0xFCD6F4, false, Attribute(Col_Name)},
+        {1429, 1430, Cell_Editor::Pick_List, Names({Read_Only_Text, Read_Write_Text}), 100,
+         0xFCD6F4, false, Attribute(Col_Read_Write)},
+        {1420, 1426, Cell_Editor::Text, {}, 280, 0xFFFFFF, false, Attribute(Col_Mnemonic)},
+    };
+    return spec;
+}
+
+void VarSetLength(Rule_Table& table, std::string_view type_text, int row) {
+    if (const OPC_UA_Type* type = Find_Type(type_text)) {
+        table.Set_Text(row, Col_Length, std::string(type->length));
+        table.Set_Locked(row, Col_Length, type->length_locked);
+    }
+    if (table.Text(row, Col_Read_Write).empty())
+        table.Set_Text(row, Col_Read_Write, std::string(Read_Write_Text));
+}
+
+std::optional<std::string> Controllo_dati(const Rule_Table& table, const Text_Table& texts) {
+    for (int row = 1; row <= table.Rows(); ++row) {
+        if (!Has_Type(table, row) || !table.Checked(row, Col_Enable))
+            continue;
+        int32_t position = Read_Int(table.Text(row, Col_Position), -1);
+        if (position < 0 || position >= OPC_UA_Position_Limit)
+            return Fill_Numbers(texts.Get_Text(opcua_text::Position_Error),
+                                {row, OPC_UA_Position_Limit});
+    }
+    return std::nullopt;
+}
+
+void Reset_OPC_UA_Variables(Rule_Table& table) {
+    table.Clear_All(/*ticked=*/true);
+}
+
+Result<OPC_UA_File_Load> Load_OPC_UA_Server_File(const std::filesystem::path& file,
+                                                 Rule_Table& table) {
+    Reset_OPC_UA_Variables(table);
+    OPC_UA_File_Load load;
+    std::error_code ignored;
+    if (!std::filesystem::exists(file, ignored))
+        return load;
+    Result<Xml_Document> document = Load_Xml_File(file);
+    if (!document)
+        return document.error();
+
+    // The root is whatever node comes first; a file that does not start with the server
+    // element simply holds no variables for us.
+    pugi::xml_node variables = First_Top_Level_Node(*document.value()).child(Variables_Element);
+    for (pugi::xml_node element : variables.children()) {
+        // Comments between the rows are not variables.
+        if (element.type() != pugi::node_element)
+            continue;
+        if (load.rows == table.Rows()) {
+            ++load.rows_not_fitting;
+            continue;
+        }
+        int row = ++load.rows;
+        pugi::xml_attribute enable = element.attribute(Attribute(Col_Enable));
+        table.Set_Checked(row, Col_Enable, !(enable && No_Text == enable.value()));
+        std::string type = Attribute_Text(element, Col_Type);
+        table.Set_Text(row, Col_Type, type);
+        VarSetLength(table, type, row);
+        // The file's texts win over what the type wrote, but the Length lock stays the type's.
+        for (int column = Col_Position; column <= Col_Mnemonic; ++column)
+            table.Set_Text(row, column, Attribute_Text(element, column));
+    }
+    return load;
+}
+
+Status Save_OPC_UA_Server_File(const std::filesystem::path& file, const Rule_Table& table) {
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child(Server_Element);
+    document.append_child(pugi::node_comment).set_value(Sw_Version_Comment);
+    pugi::xml_node variables = root.append_child(Variables_Element);
+    for (int row = 1; row <= table.Rows() && Has_Type(table, row); ++row) {
+        pugi::xml_node element = variables.append_child(Row_Element);
+        element.append_attribute(Attribute(Col_Enable))
+            .set_value(std::string(Yes_No_Text(table.Checked(row, Col_Enable))).c_str());
+        for (int column = Col_Type; column <= Col_Mnemonic; ++column)
+            element.append_attribute(Attribute(column)).set_value(table.Text(row, column).c_str());
+    }
+    return Save_Xml_File(file, document);
+}
+
+OPC_UA_Variable_List::OPC_UA_Variable_List() : table_(OPC_UA_Variables_Spec()) {
+    Reset_OPC_UA_Variables(table_);
+}
+
+Result<OPC_UA_File_Load> OPC_UA_Variable_List::Load(const std::filesystem::path& file) {
+    do_copy_ = false;
+    return Load_OPC_UA_Server_File(file, table_);
+}
+
+std::optional<std::string> OPC_UA_Variable_List::Controllo_dati(const Text_Table& texts) const {
+    return zr9::Controllo_dati(table_, texts);
+}
+
+Status OPC_UA_Variable_List::Save(const std::filesystem::path& file) const {
+    return Save_OPC_UA_Server_File(file, table_);
+}
+
+void OPC_UA_Variable_List::Pick_Type(int row, std::string_view type_text) {
+    table_.Set_Text(row, Col_Type, std::string(type_text));
+    VarSetLength(table_, type_text, row);
+}
+
+bool OPC_UA_Variable_List::Edit_Text(int row, int column, std::string text) {
+    if (row < 1 || row > table_.Rows() || column < 1 || column > table_.Columns() ||
+        table_.Is_Check_Box(column) || table_.Locked(row, column))
+        return false;
+    const Column_Spec& spec = table_.Spec().columns[static_cast<size_t>(column)];
+    if (spec.editor == Cell_Editor::Pick_List &&
+        std::find(spec.picks.begin(), spec.picks.end(), text) == spec.picks.end())
+        return false;
+    if (column == Col_Type)
+        Pick_Type(row, text);
+    else
+        table_.Set_Text(row, column, std::move(text));
+    return true;
+}
+
+std::optional<std::string> OPC_UA_Variable_List::Delete_Question(int row,
+                                                                 const Text_Table& texts) const {
+    if (row < 1 || row > table_.Rows())
+        return std::nullopt;
+    return Fill_Numbers(texts.Get_Text(opcua_text::Delete_Question), {row});
+}
+
+void OPC_UA_Variable_List::Row_Delete(int row) {
+    table_.Delete_Row(row, /*bottom_ticked=*/true, /*lock_bottom=*/false);
+}
+
+void OPC_UA_Variable_List::Row_Insert(int row) {
+    table_.Insert_Row(row, /*ticked=*/true);
+}
+
+void OPC_UA_Variable_List::Row_Copy(int row, Row_Clipboard& clipboard) {
+    table_.Copy_Row(row, clipboard);
+    do_copy_ = true;
+}
+
+Paste_Check OPC_UA_Variable_List::Check_Paste(int row, const Row_Clipboard& clipboard) const {
+    return table_.Check_Paste(row, clipboard, do_copy_);
+}
+
+void OPC_UA_Variable_List::Row_Paste(int row, const Row_Clipboard& clipboard) {
+    table_.Paste_Row(row, clipboard);
+    std::string length = table_.Text(row, Col_Length);
+    std::string type = table_.Text(row, Col_Type);
+    VarSetLength(table_, type, row);
+    table_.Set_Text(row, Col_Length, std::move(length));
+}
+
+} // namespace zr9

@@ -1,0 +1,154 @@
+// The list of variables that the gateway's OPC UA server publishes: one row per variable in
+// a check-box grid of 250 rows, its type table, its check before saving and its file
+// OPC_UA_Server.xml. The window only shows this list and calls it.
+#pragma once
+
+#include "common/result.h"
+#include "common/rule_table.h"
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zr9 {
+
+class Text_Table;
+
+inline constexpr int OPC_UA_Variable_Rows = 250;
+// Positions in the device's internal data array run 0..1999; the message names 2000.
+inline constexpr int OPC_UA_Position_Limit = 2000;
+
+// The grid columns; column 0 holds the row number.
+enum OPC_UA_Column : int {
+    Col_Enable = 1,
+    Col_Type,
+    Col_Position,
+    Col_Length,
+    Col_Name,
+    Col_Read_Write,
+    Col_Mnemonic,
+};
+
+// One entry of the type pick list: the Length written when it is picked, and whether the
+// user may change that Length afterwards.
+struct OPC_UA_Type {
+    std::string_view name;
+    std::string_view length;
+    bool length_locked;
+};
+
+// In pick-list order.
+inline constexpr std::array<OPC_UA_Type, 13> OPC_UA_Types = {{
+    {"Boolean", "1", true},
+    {"Signed Byte", "1", true},
+    {"Byte", "1", true},
+    {"Int16", "2", true},
+    {"UInt16", "2", true},
+    {"Int32", "4", true},
+    {"UInt32", "4", true},
+    {"Int64", "8", true},
+    {"UInt64", "8", true},
+    {"Float", "4", true},
+    {"Double", "8", true},
+    {"String", "10", false},
+    {"ByteString", "10", false},
+}};
+
+inline constexpr std::string_view Read_Only_Text = "Read Only";
+inline constexpr std::string_view Read_Write_Text = "Read/Write";
+
+// The window's texts.
+namespace opcua_text {
+inline constexpr int Caption = 1400;
+inline constexpr int Description = 1401;
+inline constexpr int Btn_OK = 1402;
+inline constexpr int Btn_Cancel = 1403;
+inline constexpr int Btn_DelRow = 1404;
+inline constexpr int Btn_InsRow = 1405;
+inline constexpr int Btn_CopyRow = 1406;
+inline constexpr int Btn_PasteRow = 1407;
+inline constexpr int Hint_DelRow = 1410;
+inline constexpr int Hint_InsRow = 1411;
+inline constexpr int Hint_CopyRow = 1412;
+inline constexpr int Hint_PasteRow = 1413;
+inline constexpr int Position_Error = 1427;  // "Error row %d!! Position Must be Between 0 and %d"
+inline constexpr int Delete_Question = 1428; // "Are you sure to delete the Row number %d"
+} // namespace opcua_text
+
+// The columns as the grid, the checks and the file see them: titles, title hints, editors,
+// widths, colours and file attributes.
+Table_Spec OPC_UA_Variables_Spec();
+
+// What picking `type_text` in a row's Type cell does to the row: a fixed-size type writes its
+// length and locks the Length cell, "String" and "ByteString" write "10" and unlock it, any
+// other text leaves the Length cell alone; an empty R/W cell becomes "Read/Write".
+void VarSetLength(Rule_Table& table, std::string_view type_text, int row);
+
+// The check before saving: the first enabled row with a type whose Position does not read as
+// 0..1999 gives text 1427 filled with the row and 2000. Free rows do not end the check.
+std::optional<std::string> Controllo_dati(const Rule_Table& table, const Text_Table& texts);
+
+// What a load found in the file.
+struct OPC_UA_File_Load {
+    int rows = 0;             // rows filled from the file, from row 1 on
+    int rows_not_fitting = 0; // variables after row 250, left out; saving drops them for good
+};
+
+// Every row back to an enabled, empty and unlocked row.
+void Reset_OPC_UA_Variables(Rule_Table& table);
+
+// Resets the table, then fills it from the file: the elements under the root's
+// `OPC_UA_Server_Variables`, one per row in order. A missing file is the empty list; a file
+// that is not well-formed is an error naming file and line, and leaves the table reset.
+Result<OPC_UA_File_Load> Load_OPC_UA_Server_File(const std::filesystem::path& file,
+                                                 Rule_Table& table);
+
+// Writes the rows before the first one without a type, atomically: a failure is returned and
+// leaves an earlier file whole.
+Status Save_OPC_UA_Server_File(const std::filesystem::path& file, const Rule_Table& table);
+
+// The variable grid between an opening of the window and OK, with the window's `Do_Copy`.
+class OPC_UA_Variable_List {
+public:
+    OPC_UA_Variable_List();
+
+    Rule_Table& Table() { return table_; }
+    const Rule_Table& Table() const { return table_; }
+    // True once a row has been copied since the last load.
+    bool Do_Copy() const { return do_copy_; }
+
+    // Opening the window: the list is reloaded from its file and `Do_Copy` cleared, so a
+    // paste never uses a row copied during an earlier opening.
+    Result<OPC_UA_File_Load> Load(const std::filesystem::path& file);
+    std::optional<std::string> Controllo_dati(const Text_Table& texts) const;
+    Status Save(const std::filesystem::path& file) const;
+
+    // A pick in the Type cell: the type goes in, then the Length and R/W follow it.
+    void Pick_Type(int row, std::string_view type_text);
+    // An edit the user makes in a cell: refused (false) for a locked cell, a check box,
+    // a cell outside the grid or a pick that is not in the column's list.
+    bool Edit_Text(int row, int column, std::string text);
+
+    // Text 1428 filled with `row`; none outside 1..250.
+    std::optional<std::string> Delete_Question(int row, const Text_Table& texts) const;
+    // After a Yes: the rows below move up one; the bottom row becomes an enabled, empty row
+    // that stays editable.
+    void Row_Delete(int row);
+    // The rows from `row` move down one, the last one is lost; `row` becomes an enabled,
+    // empty, unlocked row.
+    void Row_Insert(int row);
+    void Row_Copy(int row, Row_Clipboard& clipboard);
+    // Whether a paste into `row` may go ahead, must ask text 1300 first, or fails with text
+    // 1301 or 1302.
+    Paste_Check Check_Paste(int row, const Row_Clipboard& clipboard) const;
+    // The pasted Length survives the type's own length; the lock follows the pasted type.
+    void Row_Paste(int row, const Row_Clipboard& clipboard);
+
+private:
+    Rule_Table table_;
+    bool do_copy_ = false;
+};
+
+} // namespace zr9
