@@ -1,0 +1,49 @@
+#include "app/program_state.h"
+
+#include "app/configurations.h"
+#include "app/settings_file.h"
+#include "common/project_files.h"
+
+#include <system_error>
+
+namespace zr9 {
+
+namespace fs = std::filesystem;
+
+void Program_State::Set_Files() {
+    Project_Files files = Project_Files::In_Folder(Project_Dir);
+    ParGen_File = std::move(files.ParGen_File);
+    OPC_UA_Server_File = std::move(files.OPC_UA_Server_File);
+    J1939_Rec_Frames_File = std::move(files.J1939_Rec_Frames_File);
+    J1939_Send_Frames_File = std::move(files.J1939_Send_Frames_File);
+}
+
+void Prepare_Workspace(Program_State& state, const fs::path& workspace_dir) {
+    state.Workspace_Dir = workspace_dir;
+    state.Master_Dir = workspace_dir / Master_Folder_Name;
+    state.Projects_Dir = workspace_dir / Projects_Folder_Name;
+    state.Language_Dir = workspace_dir / Language_Folder_Name;
+    for (const fs::path* folder : {&state.Master_Dir, &state.Projects_Dir, &state.Language_Dir}) {
+        std::error_code ignored;
+        if (!fs::is_directory(*folder, ignored))
+            fs::create_directory(*folder, ignored);
+    }
+}
+
+Start_Up_Report Start_Up_Core(Program_State& state, const fs::path& workspace_dir) {
+    Prepare_Workspace(state, workspace_dir);
+    state.Active_Conf_Name.clear();
+    state.Update_Read_Back = true;
+    Read_Setting(state);
+    const Start_Up_Report report{state.Enable_Internet && state.Enable_Update};
+    state.Window_Title = Fixed_Window_Title;
+    state.SW_Code = Fixed_SW_Code;
+    state.SW_Desc = Fixed_SW_Desc;
+    Load_Language(state.Texts, state.Language_Dir, state.Current_Language);
+    Restore_Configuration(state);
+    state.Set_Files();
+    state.Clipboard = Row_Clipboard{};
+    return report;
+}
+
+} // namespace zr9

@@ -1,0 +1,107 @@
+#include "update/update_job.h"
+
+#include "common/atomic_file.h"
+#include "common/project_files.h"
+#include "common/utf8_path.h"
+#include "common/value_rules.h"
+
+#include <pugixml.hpp>
+#include <sstream>
+
+namespace zr9 {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The firmware and both banks differ only in these; every other element of an operation is
+// the same for all three.
+struct Operation_Values {
+    std::string file_name;
+    const char* start_address;
+    const char* bank_type;
+    const char* write_css;
+    bool go_to_app_after;
+};
+
+void Add(pugi::xml_node parent, const char* name, std::string_view text) {
+    pugi::xml_node element = parent.append_child(name);
+    if (!text.empty())
+        element.text().set(std::string(text).c_str());
+}
+
+void Add_Operation(pugi::xml_node operations, const Operation_Values& values, bool read_back) {
+    pugi::xml_node operation = operations.append_child("Operation");
+    Add(operation, "Ope_Protection_Enabled", "");
+    Add(operation, "Ope_GoToBoot_Before", "0");
+    Add(operation, "Ope_GoToApp_Before", "0");
+    Add(operation, "Ope_IP_Address", "");
+    Add(operation, "Ope_Port", "2008");
+    Add(operation, "Ope_Port_Sec", "2007");
+    Add(operation, "Ope_Erase_Memory", "0");
+    Add(operation, "Ope_FileName", values.file_name);
+    Add(operation, "Ope_Start_Address", values.start_address);
+    Add(operation, "Ope_Memory_Type", "0");
+    Add(operation, "Ope_Bank_Type", values.bank_type);
+    Add(operation, "Ope_Read_Back", Flag_Text(read_back));
+    Add(operation, "Ope_Write_CSS", values.write_css);
+    Add(operation, "Ope_Address_CSS", "0x07A00");
+    Add(operation, "Ope_Command_CSS", "0x02");
+    Add(operation, "Ope_Write_Internal_Data", "0");
+    Add(operation, "Ope_WID_Address", "0x07810");
+    Add(operation, "Ope_WID_Command", "0x02");
+    Add(operation, "Ope_WID_Data", "0x00, 0x00, 0x00, 0x01");
+    Add(operation, "Ope_GoToApp_After", Flag_Text(values.go_to_app_after));
+}
+
+} // namespace
+
+std::string Build_Job_Document(const fs::path& master_dir, const fs::path& project_dir,
+                               std::string_view device_address_text, int update_option,
+                               bool read_back) {
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("Ethernet_Update");
+    Add(root, "Version", "1000");
+    Add(root, "Title", "Norvex - RUZU5 Ethernet Update");
+    Add(root, "IP_Address_Dev", device_address_text);
+    Add(root, "Application_Port", "10000");
+    Add(root, "Boot_Port", "2008");
+    Add(root, "Boot_Port_Sec", "2007");
+    Add(root, "Address_Protection", "0x07800");
+    Add(root.append_child("Protections"), "Protection", "0x5E6");
+    pugi::xml_node operations = root.append_child("Operations");
+
+    const bool firmware =
+        update_option == Update_Firmware_And_Configuration || update_option == Update_Firmware;
+    const bool banks =
+        update_option == Update_Firmware_And_Configuration || update_option == Update_Configuration;
+    const fs::path bin = project_dir / Bin_Folder_Name;
+    if (firmware)
+        Add_Operation(operations,
+                      {Utf8_From_Path(master_dir / Firmware_File_Name), "0x8000", "1", "1",
+                       update_option == Update_Firmware},
+                      read_back);
+    if (banks) {
+        Add_Operation(operations,
+                      {Utf8_From_Path(bin / Bank1_File_Name), "0x07000", "2", "0", false},
+                      read_back);
+        Add_Operation(operations,
+                      {Utf8_From_Path(bin / Bank2_File_Name), "0x80000", "2", "0", true},
+                      read_back);
+    }
+
+    std::ostringstream out;
+    document.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out.str();
+}
+
+Status Compile_XML_Parameter_New_Boot(const fs::path& workspace_dir, const fs::path& master_dir,
+                                      const fs::path& project_dir,
+                                      std::string_view device_address_text, int update_option,
+                                      bool read_back) {
+    return Write_File_Atomically(
+        workspace_dir / Job_File_Name,
+        Build_Job_Document(master_dir, project_dir, device_address_text, update_option, read_back));
+}
+
+} // namespace zr9
