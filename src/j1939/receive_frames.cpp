@@ -1,0 +1,165 @@
+#include "j1939/receive_frames.h"
+
+#include "common/value_rules.h"
+#include "text/text_table.h"
+
+#include <cstdint>
+
+namespace zr9::receive_j1939 {
+
+using namespace frame_list;
+
+namespace {
+
+constexpr int Row_Error_Text = 3335;
+constexpr int Data_Page_Text = 3336;
+constexpr int PGN_Text = 3337;
+constexpr int Source_Address_Text = 3338;
+constexpr int TP_Start_Text = 3339;
+constexpr int TP_Sum_Text = 3340;
+constexpr int Both_Given_Text = 3341;
+constexpr int Start_Byte_Text = 3342;
+constexpr int Number_Bytes_Text = 3343;
+constexpr int Frame_Sum_Text = 3344;
+constexpr int Too_Many_Bytes_Text = 3345;
+constexpr int Request_Time_Text = 3346;
+
+constexpr int32_t PGN_Max = 0xFFFF;
+constexpr int32_t Source_Address_Max = 239;
+// The longest transport-protocol message: 255 packets of 7 bytes.
+constexpr int32_t TP_Message_Max = 1785;
+constexpr int32_t CAN_Frame_Bytes = 8;
+constexpr int32_t Request_Time_Min = 2;
+constexpr int32_t Request_Time_Max = 10000000;
+
+Table_Spec Make_Table_Spec() {
+    Table_Spec spec;
+    spec.kind = Grid_Kind::Column_Grid;
+    spec.rows = Frame_List_Rows;
+    spec.columns = {
+        Text_Column(3314, 0, 40, ""),
+        Data_Page_Column(3315, 3325, 65),
+        Text_Column(3316, 3326, 85, "PGN"),
+        Text_Column(3317, 3327, 95, "SA"),
+        Check_Column(3318, 3328, 113, "TP", true),
+        Text_Column(3319, 3329, 65, "TP_Start"),
+        Text_Column(3320, 3330, 55, "TP_NByte"),
+        Check_Column(3321, 3331, 75, "Delete", true),
+        Check_Column(3322, 3332, 75, "OnRequest", true),
+        Text_Column(3323, 3333, 65, "OnReq_Time"),
+        Text_Column(3324, 3334, 120, "Mnemonic"),
+    };
+    return spec;
+}
+
+// What a row element without the column's attribute gives: the boxes unticked, the usual
+// request period, and nothing for the rest.
+const char* Missing_Attribute(int column) {
+    switch (column) {
+    case column::TP:
+    case column::Delete:
+    case column::OnRequest:
+        return "N";
+    case column::OnReq_Time:
+        return "1000";
+    default:
+        return "";
+    }
+}
+
+void Read_Row(pugi::xml_node element, Rule_Table& table, int row) {
+    const Table_Spec& spec = List_Kind().spec;
+    for (int column = column::DP; column <= column::Mnemonic; ++column)
+        table.Set_Text(
+            row, column,
+            Attribute_Text(element, spec.columns[column].attribute, Missing_Attribute(column)));
+}
+
+// The number of kept bytes of one frame, or the text of the check it fails.
+struct Byte_Count {
+    int32_t bytes = 0;
+    int failed_text = 0;
+};
+
+Byte_Count Transport_Protocol_Bytes(const std::string& start_text, const std::string& n_text) {
+    const int64_t start = Read_Int(start_text, -1);
+    if (Outside(start, 0, TP_Message_Max))
+        return {0, TP_Start_Text};
+    const int32_t bytes = Read_Int(n_text, -1);
+    if (bytes < 0 || start + bytes > TP_Message_Max)
+        return {0, TP_Sum_Text};
+    return {bytes, 0};
+}
+
+Byte_Count Single_Frame_Bytes(const std::string& start_text, const std::string& n_text) {
+    const bool no_start = Trim_Blanks(start_text).empty();
+    const bool no_bytes = Trim_Blanks(n_text).empty();
+    if (no_start && no_bytes)
+        return {CAN_Frame_Bytes, 0};
+    if (no_start || no_bytes)
+        return {0, Both_Given_Text};
+    // An unreadable cell reads as -1, and a negative value lowers the sum below: start -5
+    // with 8 bytes, or a start of "abc", would pass it and reach the image as a bogus
+    // offset. Each value must therefore be a number of 0 or more before the sum is looked
+    // at; 0 stays allowed, since a start of 0 with 8 bytes is a valid frame.
+    const int64_t start = Read_Int(start_text, -1);
+    if (start < 0)
+        return {0, Start_Byte_Text};
+    const int32_t bytes = Read_Int(n_text, -1);
+    if (bytes < 0)
+        return {0, Number_Bytes_Text};
+    if (start + bytes > CAN_Frame_Bytes)
+        return {0, Frame_Sum_Text};
+    return {bytes, 0};
+}
+
+} // namespace
+
+std::optional<std::string> Controllo_Dati(const Rule_Table& table, const Text_Table& texts) {
+    auto row_error = [&](int row, int check_text) {
+        return Row_Error(texts, Row_Error_Text, row, check_text);
+    };
+    const int frames = Frame_Count(table, column::PGN);
+    int64_t total = 0;
+    for (int row = 1; row <= frames; ++row) {
+        auto cell = [&](int column) -> const std::string& { return table.Text(row, column); };
+
+        if (cell(column::DP).empty())
+            return row_error(row, Data_Page_Text);
+        if (Outside(Read_Int(cell(column::PGN), -1), 0, PGN_Max))
+            return row_error(row, PGN_Text);
+        if (Outside(Read_Int(cell(column::SA), -1), 0, Source_Address_Max))
+            return row_error(row, Source_Address_Text);
+
+        const Byte_Count count =
+            Is_Yes(cell(column::TP))
+                ? Transport_Protocol_Bytes(cell(column::TP_Start), cell(column::TP_NByte))
+                : Single_Frame_Bytes(cell(column::TP_Start), cell(column::TP_NByte));
+        if (count.failed_text != 0)
+            return row_error(row, count.failed_text);
+        total += count.bytes;
+        if (total > NUM_BYTE_IN)
+            return texts.Get_Text(Too_Many_Bytes_Text) + std::to_string(NUM_BYTE_IN);
+
+        if (Is_Yes(cell(column::OnRequest)) &&
+            Outside(Read_Int(cell(column::OnReq_Time), -1), Request_Time_Min, Request_Time_Max))
+            return row_error(row, Request_Time_Text);
+    }
+    return std::nullopt;
+}
+
+const Frame_List_Kind& List_Kind() {
+    static const Frame_List_Kind kind{Make_Table_Spec(),    Root_Element, column::PGN,
+                                      Delete_Question_Text, Read_Row,     Controllo_Dati};
+    return kind;
+}
+
+Result<Frame_File_Load> Load_Frames(const std::filesystem::path& file, Rule_Table& table) {
+    return Load_Frame_File(file, table, List_Kind());
+}
+
+Status Save_Frames(const std::filesystem::path& file, const Rule_Table& table) {
+    return Save_Frame_File(file, table, List_Kind());
+}
+
+} // namespace zr9::receive_j1939
