@@ -1,6 +1,7 @@
 // zr9cfg as a user runs it: in process through Run_Zr9cfg, and once as the real program.
 #include "cli/zr9cfg_commands.h"
 #include "temp_folder.h"
+#include "text/text_table.h"
 
 #include <cstdio>
 #include <gmock/gmock.h>
@@ -11,6 +12,7 @@ namespace zr9::test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 struct Run_Result {
@@ -134,6 +136,108 @@ TEST(Zr9cfg_Usage, WrongArgumentsGetAClearMessage) {
     Run_Result help = Zr9cfg({"--help"});
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_THAT(help.out, HasSubstr("zr9cfg build PROJECT_DIR"));
+}
+
+TEST(Zr9cfg_Check, TheExamplePassesEveryWindowsChecks) {
+    Temp_Folder project;
+    Copy_Example(project);
+    Run_Result run = Zr9cfg({"check", project.path().string()});
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "ParGen.xml: ok\nOPC_UA_Server.xml: ok\nJ1939_Rec_Frames.xml: ok\n"
+                       "J1939_Send_Frames.xml: ok\n");
+}
+
+TEST(Zr9cfg_Check, EachFileSaysWhatItsWindowWouldSay) {
+    Temp_Folder project;
+    project.Write("OPC_UA_Server.xml", "<OPC_UA_Server><OPC_UA_Server_Variables><row Enable=\"Y\" "
+                                       "Type=\"Byte\" Position=\"2000\"/></OPC_UA_Server_Variables>"
+                                       "</OPC_UA_Server>");
+    project.Write("J1939_Rec_Frames.xml", "<Receive_J1939>\n<row PGN=\"1\"\n</Receive_J1939>");
+    std::string rows;
+    for (int i = 0; i < 65; ++i)
+        rows += "<row Priority=\"6\" DP=\"0\" PGN=\"1\" SA=\"0\" TP_NByte=\"8\"/>";
+    project.Write("J1939_Send_Frames.xml", "<Transmit_J1939>" + rows + "</Transmit_J1939>");
+
+    Run_Result run = Zr9cfg({"check", project.path().string()});
+    EXPECT_EQ(run.exit_code, 1);
+    // Without ParGen.xml the window shows the defaults, whose poll time is empty.
+    EXPECT_THAT(run.out, HasSubstr("ParGen.xml: Error NTP!! Poll Time must be between 0 and "
+                                   "10000000 seconds\n"));
+    EXPECT_THAT(run.out, HasSubstr("OPC_UA_Server.xml: Error row 1!! Position Must be Between 0 "
+                                   "and 2000\n"));
+    EXPECT_THAT(run.out, HasSubstr("J1939_Rec_Frames.xml: " +
+                                   (project / "J1939_Rec_Frames.xml").string() + ", line 3: "));
+    EXPECT_THAT(run.out, HasSubstr("J1939_Send_Frames.xml: Error!! Too many bytes of data, the max "
+                                   "number is 512\n"));
+}
+
+TEST(Zr9cfg_Check, MessagesFollowTheChosenLanguage) {
+    Temp_Folder workspace;
+    workspace.Write("LANGUAGE/Deutsch.lng",
+                    "STR1092 = Fehler NTP!! Abfragezeit 0 bis 10000000 s\n");
+    Temp_Folder project;
+
+    Run_Result run = Zr9cfg({"check", project.path().string(), "--workspace",
+                             workspace.path().string(), "--language", "Deutsch"});
+    EXPECT_THAT(run.out, HasSubstr("ParGen.xml: Fehler NTP!! Abfragezeit 0 bis 10000000 s\n"));
+
+    run = Zr9cfg({"check", project.path().string(), "--workspace", workspace.path().string(),
+                  "--language", "Klingon"});
+    EXPECT_THAT(run.out, HasSubstr("ParGen.xml: Error NTP!!"));
+    EXPECT_THAT(run.err, HasSubstr("no language file for \"Klingon\"; messages in English"));
+
+    run = Zr9cfg({"check", project.path().string(), "--language", "Deutsch"});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_THAT(run.err, HasSubstr("--language and --workspace go together"));
+}
+
+TEST(Zr9cfg_Texts, IsALanguageFileThatReadsBackToTheSameTable) {
+    Temp_Folder folder;
+    const auto lng =
+        folder.Write("Deutsch.lng", "STR0 = Anfang\r\nSTR305 = \xC2\xB6Seite \xC2\xB6\r\n");
+    Run_Result run = Zr9cfg({"texts", lng.string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("STR0 = Anfang\r\n"));
+    EXPECT_THAT(run.out, HasSubstr("STR305 = \xC2\xB6Seite \xC2\xB6\r\n"));
+
+    Text_Table expected;
+    ASSERT_TRUE(expected.Load_Lng_File(lng));
+    Text_Table read_back;
+    read_back.Apply_Lng_Text(run.out);
+    for (int n = 0; n < Text_Count; ++n)
+        ASSERT_EQ(read_back.Get_Text(n), expected.Get_Text(n)) << "entry " << n;
+
+    Run_Result missing = Zr9cfg({"texts", (folder / "none.lng").string()});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_THAT(missing.err, HasSubstr("none.lng: no such language file"));
+}
+
+TEST(Zr9cfg_Job, WritesTheJobAsTheUpdateWindowWould) {
+    Temp_Folder workspace;
+    Run_Result run = Zr9cfg({"job", "--workspace", workspace.path().string(), "--project",
+                             (workspace / "PROJECTS/Line 1").string(), "--ip", "127.0.0.1",
+                             "--option", "2", "--no-read-back"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::string job = Temp_Folder::Read(workspace / "Ethernet_Update.xml");
+    EXPECT_THAT(job, StartsWith("<Ethernet_Update><Version>1000</Version>"));
+    EXPECT_THAT(job, HasSubstr("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"));
+    EXPECT_THAT(job, HasSubstr("Line 1/bin/bank2.bin</Ope_FileName>"));
+    EXPECT_THAT(job, Not(HasSubstr("SimZR9.sim")));
+    EXPECT_THAT(job, Not(HasSubstr("<Ope_Read_Back>1")));
+
+    const std::vector<std::vector<std::string>> wrong = {
+        {"job", "--workspace", workspace.path().string(), "--project", "p", "--ip", "1.2.3.4",
+         "--option", "3"},
+        {"job", "--workspace", workspace.path().string(), "--ip", "1.2.3.4", "--option", "0"},
+        {"job", "--workspace", workspace.path().string(), "--project", "p", "--ip", "1.2.3.4",
+         "--option", "0", "--verbose"},
+    };
+    for (const auto& args : wrong)
+        EXPECT_EQ(Zr9cfg(args).exit_code, 2);
+    EXPECT_EQ(Zr9cfg({"job", "--workspace", (workspace / "none").string(), "--project", "p", "--ip",
+                      "1.2.3.4", "--option", "0"})
+                  .exit_code,
+              1);
 }
 
 TEST(Zr9cfg_Program, ExitCodesAndStreamsOfTheRealProgram) {

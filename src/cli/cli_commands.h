@@ -1,0 +1,26 @@
+// The commands of zr9cfg, each given its arguments after the command name.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace zr9::cli {
+
+using Arguments = std::vector<std::string>;
+
+inline constexpr int Exit_Ok = 0;
+inline constexpr int Exit_Error = 1;
+inline constexpr int Exit_Usage = 2;
+
+int Build_Command(const Arguments& args, std::ostream& out, std::ostream& err);
+int Dump_Command(const Arguments& args, std::ostream& out, std::ostream& err);
+int Check_Command(const Arguments& args, std::ostream& out, std::ostream& err);
+int Texts_Command(const Arguments& args, std::ostream& out, std::ostream& err);
+int Job_Command(const Arguments& args, std::ostream& out, std::ostream& err);
+
+// "zr9cfg: <problem>" and the usage on `err`; returns Exit_Usage.
+int Usage_Error(std::ostream& err, const std::string& problem);
+extern const char* const Usage;
+
+} // namespace zr9::cli

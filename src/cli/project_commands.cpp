@@ -1,0 +1,170 @@
+// zr9cfg check, texts and job: the windows' checks, the text table and the update job,
+// without a display.
+#include "cli/cli_commands.h"
+#include "cli/cli_options.h"
+#include "common/project_files.h"
+#include "j1939/receive_frames.h"
+#include "j1939/transmit_frames.h"
+#include "opcua/opcua_variables.h"
+#include "settings/pargen_settings.h"
+#include "settings/pargen_validation.h"
+#include "text/lng_file_writer.h"
+#include "text/text_table.h"
+#include "update/update_job.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace zr9::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* Language_Folder = "LANGUAGE";
+constexpr const char* Master_Folder = "MASTER";
+
+// What one window would say when OK is pressed on the file as it stands.
+struct File_Verdict {
+    const char* name;
+    std::optional<std::string> problem;
+};
+
+std::string Rows_Left_Out(int rows, int limit) {
+    return "holds " + std::to_string(limit + rows) + " rows; the window shows the first " +
+           std::to_string(limit) + " and saving it would drop the rest";
+}
+
+File_Verdict Check_Settings(const Project_Files& files, const Text_Table& texts) {
+    Result<ParGen_Settings> settings = Load_ParGen(files.ParGen_File);
+    if (!settings)
+        return {ParGen_File_Name, settings.error().Describe()};
+    return {ParGen_File_Name, Controllo_Dati(*settings, texts)};
+}
+
+File_Verdict Check_Variables(const Project_Files& files, const Text_Table& texts) {
+    OPC_UA_Variable_List list;
+    Result<OPC_UA_File_Load> loaded = list.Load(files.OPC_UA_Server_File);
+    if (!loaded)
+        return {OPC_UA_Server_File_Name, loaded.error().Describe()};
+    if (std::optional<std::string> message = list.Controllo_dati(texts))
+        return {OPC_UA_Server_File_Name, message};
+    if (loaded->rows_not_fitting > 0)
+        return {OPC_UA_Server_File_Name,
+                Rows_Left_Out(loaded->rows_not_fitting, OPC_UA_Variable_Rows)};
+    return {OPC_UA_Server_File_Name, std::nullopt};
+}
+
+File_Verdict Check_Frames(const char* name, const fs::path& file, const Frame_List_Kind& kind,
+                          const Text_Table& texts) {
+    Frame_List_Editor list(kind);
+    Result<Frame_File_Load> loaded = list.Load(file);
+    if (!loaded)
+        return {name, loaded.error().Describe()};
+    if (std::optional<std::string> message = list.Controllo_Dati(texts))
+        return {name, message};
+    if (loaded->rows_not_fitting > 0)
+        return {name, Rows_Left_Out(loaded->rows_not_fitting, Frame_List_Rows)};
+    return {name, std::nullopt};
+}
+
+} // namespace
+
+int Check_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
+    Parsed_Options options = Parse_Options(args, {"--workspace", "--language"}, {});
+    if (!options.problem.empty())
+        return Usage_Error(err, options.problem);
+    if (options.plain.size() != 1)
+        return Usage_Error(err, "check takes exactly one configuration folder");
+    const std::optional<std::string> language = options.Value("--language");
+    const std::optional<std::string> workspace = options.Value("--workspace");
+    if (language.has_value() != workspace.has_value())
+        return Usage_Error(err, "--language and --workspace go together");
+
+    const fs::path project_dir = options.plain[0];
+    std::error_code failed;
+    if (!fs::is_directory(project_dir, failed)) {
+        err << "zr9cfg: " << project_dir.string() << ": no such configuration folder\n";
+        return Exit_Error;
+    }
+
+    Text_Table texts;
+    if (language) {
+        std::string current = *language;
+        Load_Language(texts, fs::path(*workspace) / Language_Folder, current);
+        if (current != *language)
+            err << "zr9cfg: no language file for \"" << *language << "\"; messages in " << current
+                << "\n";
+    }
+
+    const Project_Files files = Project_Files::In_Folder(project_dir);
+    const File_Verdict verdicts[] = {
+        Check_Settings(files, texts),
+        Check_Variables(files, texts),
+        Check_Frames(J1939_Rec_Frames_File_Name, files.J1939_Rec_Frames_File,
+                     receive_j1939::List_Kind(), texts),
+        Check_Frames(J1939_Send_Frames_File_Name, files.J1939_Send_Frames_File,
+                     transmit_j1939::List_Kind(), texts),
+    };
+    int exit_code = Exit_Ok;
+    for (const File_Verdict& verdict : verdicts) {
+        out << verdict.name << ": " << verdict.problem.value_or("ok") << "\n";
+        if (verdict.problem)
+            exit_code = Exit_Error;
+    }
+    return exit_code;
+}
+
+int Texts_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
+    if (args.size() > 1)
+        return Usage_Error(err, "texts takes at most one language file");
+    Text_Table texts;
+    if (args.size() == 1) {
+        std::error_code failed;
+        if (!fs::is_regular_file(args[0], failed)) {
+            err << "zr9cfg: " << args[0] << ": no such language file\n";
+            return Exit_Error;
+        }
+        if (Status loaded = texts.Load_Lng_File(args[0]); !loaded) {
+            err << "zr9cfg: " << loaded.error().Describe() << "\n";
+            return Exit_Error;
+        }
+    }
+    out << Format_Lng_File(texts);
+    return Exit_Ok;
+}
+
+int Job_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
+    Parsed_Options options =
+        Parse_Options(args, {"--workspace", "--project", "--ip", "--option"}, {"--no-read-back"});
+    if (!options.problem.empty())
+        return Usage_Error(err, options.problem);
+    if (!options.plain.empty())
+        return Usage_Error(err, "job takes only options, not \"" + options.plain[0] + "\"");
+    for (const char* required : {"--workspace", "--project", "--ip", "--option"})
+        if (!options.Value(required))
+            return Usage_Error(err, std::string("job needs ") + required);
+    const std::string option = options.Value("--option").value_or("");
+    if (option != "0" && option != "1" && option != "2")
+        return Usage_Error(err, "--option is 0 (firmware and configuration), 1 (firmware) or "
+                                "2 (configuration)");
+
+    const fs::path workspace = *options.Value("--workspace");
+    std::error_code failed;
+    if (!fs::is_directory(workspace, failed)) {
+        err << "zr9cfg: " << workspace.string() << ": no such workspace folder\n";
+        return Exit_Error;
+    }
+    const Status written = Compile_XML_Parameter_New_Boot(
+        workspace, workspace / Master_Folder, *options.Value("--project"), *options.Value("--ip"),
+        option[0] - '0', !options.Has("--no-read-back"));
+    if (!written) {
+        err << "zr9cfg: " << written.error().Describe() << "\n";
+        return Exit_Error;
+    }
+    out << (workspace / Job_File_Name).string() << " written\n";
+    return Exit_Ok;
+}
+
+} // namespace zr9::cli
