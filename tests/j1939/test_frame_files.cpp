@@ -2,6 +2,7 @@
 #include "j1939/frame_list_common.h"
 #include "j1939/receive_frames.h"
 #include "j1939/transmit_frames.h"
+#include "short_disk.h"
 #include "temp_folder.h"
 
 #include <filesystem>
@@ -11,8 +12,6 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
 #endif
 
 namespace zr9 {
@@ -167,27 +166,7 @@ TEST_P(Frame_File, MalformedFileIsAnErrorNamingFileAndLine) {
     }
 }
 
-#ifndef _WIN32
-// Holds the process's file size limit low, so that a write fails even for root.
-class File_Size_Limit {
-public:
-    explicit File_Size_Limit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = previous_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~File_Size_Limit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previous_handler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previous_handler_)(int) = nullptr;
-};
-
+#ifdef ZR9_CAN_SIMULATE_SHORT_DISK
 TEST_P(Frame_File, FailedSaveLeavesThePreviousFileWhole) {
     const List& list = GetParam();
     Temp_Folder folder;
@@ -199,7 +178,7 @@ TEST_P(Frame_File, FailedSaveLeavesThePreviousFileWhole) {
 
     Status saved;
     {
-        File_Size_Limit limit(previous.size() + 16);
+        test::Short_Disk limit(previous.size() + 16);
         saved = Save_Frame_File(file, table, list.kind());
     }
     ASSERT_FALSE(saved.ok());

@@ -1,5 +1,6 @@
 #include "opcua/opcua_variables.h"
 #include "opcua_test_support.h"
+#include "short_disk.h"
 #include "temp_folder.h"
 #include "text/text_table.h"
 
@@ -8,8 +9,6 @@
 #include <string_view>
 
 #ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
 #endif
 
 namespace zr9 {
@@ -192,7 +191,7 @@ TEST(OpcUaServerFile, AFailedSaveIsReportedAndLeavesThePreviousFileWhole) {
     EXPECT_EQ(into_folder.error().file, folder / "Taken.xml");
     EXPECT_EQ(Temp_Folder::Read(folder / "Taken.xml" / "keep.txt"), "kept");
 
-#ifdef _WIN32
+#ifndef ZR9_CAN_SIMULATE_SHORT_DISK
     GTEST_SKIP() << "a short disk is only simulated on POSIX";
 #else
     // The disk runs short in the middle of the write: file size limits hold even for root.
@@ -200,15 +199,11 @@ TEST(OpcUaServerFile, AFailedSaveIsReportedAndLeavesThePreviousFileWhole) {
     auto file = folder.Write("OPC_UA_Server.xml", previous);
     for (int r = 1; r <= M; ++r)
         Put_Row(list.Table(), r, {true, "Byte", "1", "1", std::string(50, 'n')});
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    Status short_disk = list.Save(file);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
+    Status short_disk;
+    {
+        test::Short_Disk disk(1000);
+        short_disk = list.Save(file);
+    }
     ASSERT_FALSE(short_disk);
     EXPECT_EQ(short_disk.error().file, file);
     EXPECT_EQ(Temp_Folder::Read(file), previous);

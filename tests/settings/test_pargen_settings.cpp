@@ -1,4 +1,5 @@
 #include "settings/pargen_settings.h"
+#include "short_disk.h"
 #include "temp_folder.h"
 
 #include <algorithm>
@@ -539,23 +540,23 @@ TEST(ParGen_Errors, FailedSaveIsReturnedAndLeavesTheFolderAsItWas) {
 }
 
 TEST(ParGen_Errors, FailedSaveLeavesThePreviousFileWhole) {
+#ifndef ZR9_CAN_SIMULATE_SHORT_DISK
+    GTEST_SKIP() << "a short disk is only simulated on POSIX";
+#else
     Temp_Folder folder;
     const std::string previous = Par_Gen(Key("OPC_UA_Server_Port", "502"));
     const fs::path file = folder.Write("ParGen.xml", previous);
-    fs::permissions(folder.path(),
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    // Permissions do not stop every user (root, or a platform without folder write bits).
-    if (std::ofstream probe(folder / "probe"); probe) {
-        probe.close();
-        GTEST_SKIP() << "a read-only folder is still writable here";
-    }
 
-    Status saved = Save_ParGen(file, ParGen_Settings{});
+    Status saved;
+    {
+        test::Short_Disk disk(100); // the disk fills up in the middle of the new file
+        saved = Save_ParGen(file, ParGen_Settings{});
+    }
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error().file, file);
     EXPECT_EQ(Temp_Folder::Read(file), previous);
     EXPECT_EQ(Folder_Snapshot(folder.path()), std::vector<std::string>{"ParGen.xml = " + previous});
+#endif
 }
 
 } // namespace
