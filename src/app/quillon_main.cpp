@@ -1,10 +1,9 @@
-#include "app/ui/placeholder_window.h"
-
 #include <QApplication>
+#include <QLabel>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    zr9::ui::Placeholder_Window window;
-    window.show();
+    QLabel waiting(QStringLiteral("The configurator's main window comes next."));
+    waiting.show();
     return application.exec();
 }

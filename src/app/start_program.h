@@ -1,0 +1,29 @@
+// Starts an external program and waits for it to end, at most 150000 ms, without handling
+// window messages. Every failure is silent: the caller is never told whether the program
+// started, ended or timed out. The platform's process calls live behind this interface.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace zr9 {
+
+inline constexpr std::chrono::milliseconds Start_Program_Bound{150000};
+
+struct Start_Program_Options {
+    // The longest wait; tests pass a short one instead of waiting out the real bound.
+    std::chrono::milliseconds bound = Start_Program_Bound;
+};
+
+// `NomeSW` the program file, `Parameter` its command line (may be empty), `tipo` true to start
+// it hidden.
+void Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, bool tipo,
+                   const Start_Program_Options& options = {});
+
+// How windows reach Start_Program, so that tests can see the calls instead.
+using Start_Program_Function =
+    std::function<void(const std::filesystem::path&, const std::string&, bool)>;
+
+} // namespace zr9

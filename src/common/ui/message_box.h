@@ -1,0 +1,34 @@
+// The windows' one way to show a message box. Tests install a sink that records the text and
+// gives the answer, so that every message of the program can be read and answered without a
+// person at the screen.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace zr9::ui {
+
+enum class Message_Kind { Error, Warning, Information, Question };
+enum class Message_Answer { Ok, Yes, No };
+
+class Message_Sink {
+public:
+    virtual ~Message_Sink() = default;
+    virtual Message_Answer Show(QWidget* parent, Message_Kind kind, const QString& text) = 0;
+};
+
+// Error, warning and information boxes have an OK button; a question has Yes and No.
+Message_Answer Show_Message(QWidget* parent, Message_Kind kind, const QString& text);
+
+inline void Show_Error(QWidget* parent, const QString& text) {
+    Show_Message(parent, Message_Kind::Error, text);
+}
+inline bool Ask_Yes_No(QWidget* parent, const QString& text) {
+    return Show_Message(parent, Message_Kind::Question, text) == Message_Answer::Yes;
+}
+
+// Routes every message to `sink` instead of real boxes; nullptr restores the real boxes.
+void Set_Message_Sink(Message_Sink* sink);
+
+} // namespace zr9::ui

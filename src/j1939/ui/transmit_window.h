@@ -1,0 +1,27 @@
+// The J1939 transmit frames window.
+#pragma once
+
+#include "common/ui/localised.h"
+
+#include <QDialog>
+
+namespace zr9 {
+struct Program_State;
+}
+
+namespace zr9::ui {
+
+class TFTransmitJ1939 : public QDialog, public Localised {
+    Q_OBJECT
+public:
+    explicit TFTransmitJ1939(Program_State& state, QWidget* parent = nullptr);
+    void Set_Lang() override;
+
+public slots:
+    void FormShow();
+
+private:
+    Program_State& state_;
+};
+
+} // namespace zr9::ui
