@@ -71,7 +71,7 @@ Language_Page Build_Language_Page(const std::vector<std::string>& languages, int
         std::string language =
             Language_Of_Entry(languages[static_cast<size_t>(Language_Entry_Index(page, slot))]);
         fs::path flag = Flag_Picture(language_dir, language);
-        shown.slots.push_back({std::move(language), std::move(flag)});
+        shown.shown_slots.push_back({std::move(language), std::move(flag)});
     }
     return shown;
 }

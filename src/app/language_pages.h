@@ -54,7 +54,8 @@ struct Language_Page {
     int pages = 0;
     bool prev_visible = false;
     bool next_visible = true;
-    std::vector<Language_Slot> slots; // the visible slots 1..n, at most six
+    // The visible slots 1..n, at most six. Not named "slots", which Qt reserves as a keyword.
+    std::vector<Language_Slot> shown_slots;
 
     bool operator==(const Language_Page&) const = default;
 };

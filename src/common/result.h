@@ -10,6 +10,10 @@
 namespace zr9 {
 
 struct Error {
+    Error() = default;
+    Error(std::string message_, std::filesystem::path file_ = {}, int line_ = 0)
+        : message(std::move(message_)), file(std::move(file_)), line(line_) {}
+
     std::string message;        // what went wrong, in words for the user
     std::filesystem::path file; // the file concerned, empty when none
     int line = 0;               // 1-based line in that file, 0 when unknown

@@ -44,14 +44,14 @@ TEST(LanguagePages, SevenLanguagesMakeTwoPages) {
     EXPECT_EQ(first.pages, 2);
     EXPECT_FALSE(first.prev_visible);
     EXPECT_TRUE(first.next_visible);
-    ASSERT_EQ(first.slots.size(), 6u);
-    EXPECT_EQ(first.slots.front().language, "A");
-    EXPECT_EQ(first.slots.back().language, "F");
+    ASSERT_EQ(first.shown_slots.size(), 6u);
+    EXPECT_EQ(first.shown_slots.front().language, "A");
+    EXPECT_EQ(first.shown_slots.back().language, "F");
 
     const Language_Page second = Build_Language_Page(languages, 2, folder.path());
     EXPECT_TRUE(second.prev_visible);
     EXPECT_FALSE(second.next_visible);
-    EXPECT_EQ(second.slots, (std::vector<Language_Slot>{{"G", {}}}));
+    EXPECT_EQ(second.shown_slots, (std::vector<Language_Slot>{{"G", {}}}));
     EXPECT_EQ(Language_Entry_Index(2, 1), 6);
 
     EXPECT_EQ(Page_After_Click(1, 2, true), 2);
@@ -67,7 +67,7 @@ TEST(LanguagePages, NoLanguageFileShowsPageOneOfNone) {
     const Language_Page page = Build_Language_Page({}, 1, folder.path());
 
     EXPECT_EQ(page.pages, 0);
-    EXPECT_TRUE(page.slots.empty());
+    EXPECT_TRUE(page.shown_slots.empty());
     EXPECT_FALSE(page.prev_visible);
     EXPECT_EQ(Page_After_Click(1, page.pages, true), 1);
     EXPECT_EQ(Page_Label(texts, page.page, page.pages), "Page 1 / 0");
@@ -89,7 +89,8 @@ TEST(LanguagePages, FlagIsTheLanguagesPictureElseTheDefaultElseNone) {
 
     const Language_Page page =
         Build_Language_Page({"Deutsch.lng", "English.lng"}, 1, folder.path());
-    EXPECT_EQ(page.slots, (std::vector<Language_Slot>{{"Deutsch", own}, {"English", fallback}}));
+    EXPECT_EQ(page.shown_slots,
+              (std::vector<Language_Slot>{{"Deutsch", own}, {"English", fallback}}));
 }
 
 TEST(LanguagePages, LabelsAndQuestionAreBuiltFromTheTextTable) {
