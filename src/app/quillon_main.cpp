@@ -1,9 +1,5 @@
-#include <QApplication>
-#include <QLabel>
+#include "app/ui/quillon_app.h"
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
-    QLabel waiting(QStringLiteral("The configurator's main window comes next."));
-    waiting.show();
-    return application.exec();
+    return zr9::ui::Run_Quillon(argc, argv);
 }
