@@ -3,7 +3,9 @@
 #include "common/xml_file.h"
 #include "text/text_table.h"
 
+#include <algorithm>
 #include <system_error>
+#include <utility>
 
 namespace zr9 {
 
@@ -131,6 +133,18 @@ Paste_Check Frame_List_Editor::Check_Paste(int row, const Row_Clipboard& clipboa
 
 void Frame_List_Editor::Row_Paste(int row, const Row_Clipboard& clipboard) {
     table_.Paste_Row(row, clipboard);
+}
+
+bool Frame_List_Editor::Edit_Text(int row, int column, std::string text) {
+    if (row < 1 || row > table_.Rows() || column < 1 || column > table_.Columns() ||
+        table_.Is_Check_Box(column))
+        return false;
+    const Column_Spec& spec = table_.Spec().columns[static_cast<size_t>(column)];
+    if (spec.editor == Cell_Editor::Pick_List &&
+        std::find(spec.picks.begin(), spec.picks.end(), text) == spec.picks.end())
+        return false;
+    table_.Set_Text(row, column, std::move(text));
+    return true;
 }
 
 } // namespace zr9

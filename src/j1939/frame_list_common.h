@@ -110,6 +110,10 @@ public:
     Paste_Check Check_Paste(int row, const Row_Clipboard& clipboard) const;
     void Row_Paste(int row, const Row_Clipboard& clipboard);
 
+    // An edit the user makes in a cell: refused (false) for a check box, a cell outside the
+    // grid or a pick that is not in the column's list.
+    bool Edit_Text(int row, int column, std::string text);
+
 private:
     const Frame_List_Kind* kind_;
     Rule_Table table_;

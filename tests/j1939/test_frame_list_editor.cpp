@@ -131,6 +131,31 @@ TEST_P(Frame_List_Editing, PasteAsksOnlyOverARowWithText) {
     EXPECT_EQ(editor.Check_Paste(2, other_window), Paste_Check::Bad_Copy);
 }
 
+TEST_P(Frame_List_Editing, EditsKeepCheckBoxesAndPickListsToTheirValues) {
+    Frame_List_Editor editor(GetParam().kind());
+    const Rule_Table& table = editor.Table();
+    int check_box = 0;
+    int pick_list = 0;
+    for (int column = 1; column <= table.Columns(); ++column) {
+        if (table.Is_Check_Box(column) && check_box == 0)
+            check_box = column;
+        if (table.Spec().columns[static_cast<size_t>(column)].editor == Cell_Editor::Pick_List)
+            pick_list = column;
+    }
+    const int pgn = GetParam().pgn_column;
+
+    EXPECT_TRUE(editor.Edit_Text(512, pgn, " 0x10"));
+    EXPECT_EQ(table.Text(512, pgn), " 0x10");
+    EXPECT_TRUE(editor.Edit_Text(1, pick_list, "1"));
+    EXPECT_FALSE(editor.Edit_Text(1, pick_list, "2"));
+    EXPECT_FALSE(editor.Edit_Text(1, pick_list, ""));
+    EXPECT_EQ(table.Text(1, pick_list), "1");
+    EXPECT_FALSE(editor.Edit_Text(1, check_box, "Y"));
+    EXPECT_FALSE(editor.Edit_Text(0, pgn, "1"));
+    EXPECT_FALSE(editor.Edit_Text(513, pgn, "1"));
+    EXPECT_FALSE(editor.Edit_Text(1, 11, "1"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Lists, Frame_List_Editing, testing::ValuesIn(Lists), List_Name);
 
 } // namespace

@@ -1,27 +1,28 @@
-// The J1939 receive frames window.
+// The J1939 receive frames window: which parameter groups the gateway listens for and which
+// of their bytes it keeps, 512 frames at most.
 #pragma once
 
-#include "common/ui/localised.h"
-
-#include <QDialog>
+#include "common/ui/rule_table_window.h"
 
 namespace zr9 {
-struct Program_State;
+class Frame_List_Editor;
 }
 
 namespace zr9::ui {
 
-class TFReceiveJ1939 : public QDialog, public Localised {
+class TFReceiveJ1939 : public Rule_Table_Window {
     Q_OBJECT
 public:
     explicit TFReceiveJ1939(Program_State& state, QWidget* parent = nullptr);
-    void Set_Lang() override;
+
+    Frame_List_Editor& List();
 
 public slots:
-    void FormShow();
+    // The check before saving; false after showing its error.
+    bool Controllo_Dati();
 
-private:
-    Program_State& state_;
+protected:
+    std::filesystem::path List_File() const override;
 };
 
 } // namespace zr9::ui

@@ -1,0 +1,33 @@
+// Edits and paints the cells of a rule-table grid by the kind of editor their column has:
+// a line edit for text, a list to choose from for a pick list, and a check box drawn in the
+// cell (centred where the column says so) that toggles in place without an editor.
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace zr9::ui {
+
+class Rule_Table_Delegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+signals:
+    // Enter ended an edit; the entry is already in the model and the editor closed.
+    void Enter_Committed();
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+};
+
+} // namespace zr9::ui

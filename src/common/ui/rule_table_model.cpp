@@ -1,0 +1,238 @@
+#include "common/ui/rule_table_model.h"
+
+#include "common/ui/qt_text.h"
+#include "text/text_table.h"
+
+#include <QColor>
+#include <algorithm>
+#include <utility>
+
+namespace zr9::ui {
+
+namespace {
+
+// Cells the user cannot change read in grey, so that a locked Length does not look editable.
+const QColor Locked_Text{0x80, 0x80, 0x80};
+
+enum Changed : unsigned { Text_Changed = 1, Check_Changed = 2, Lock_Changed = 4 };
+
+QList<int> Roles_Of(unsigned changed) {
+    QList<int> roles;
+    if (changed & Text_Changed)
+        roles << Qt::DisplayRole << Qt::EditRole;
+    if (changed & Check_Changed)
+        roles << Qt::CheckStateRole;
+    if (changed & Lock_Changed)
+        roles << Qt::ForegroundRole;
+    return roles;
+}
+
+} // namespace
+
+Rule_Table_Model::Rule_Table_Model(Rule_Table& table, const Text_Table& texts, Edit_Function edit,
+                                   QObject* parent)
+    : QAbstractTableModel(parent), table_(table), texts_(texts), edit_(std::move(edit)) {
+    for (const Column_Spec& column : table_.Spec().columns) {
+        QStringList picks;
+        for (const std::string& pick : column.picks)
+            picks << Q(pick);
+        picks_.push_back(picks);
+    }
+}
+
+int Rule_Table_Model::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : table_.Rows();
+}
+
+int Rule_Table_Model::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : table_.Columns();
+}
+
+const Column_Spec& Rule_Table_Model::Column(int grid_column) const {
+    return table_.Spec().columns[static_cast<size_t>(grid_column)];
+}
+
+QModelIndex Rule_Table_Model::Cell_Index(int row, int column) const {
+    return index(row - 1, column - 1);
+}
+
+QVariant Rule_Table_Model::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const int row = Grid_Row(index);
+    const int column = Grid_Column(index);
+    const Column_Spec& spec = Column(column);
+    const bool check_box = spec.editor == Cell_Editor::Check_Box;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        // A check box shows its state, never its "Y"/"N".
+        return check_box ? QVariant() : QVariant(Q(table_.Text(row, column)));
+    case Qt::CheckStateRole:
+        if (!check_box)
+            return {};
+        return static_cast<int>(table_.Checked(row, column) ? Qt::Checked : Qt::Unchecked);
+    case Qt::TextAlignmentRole:
+        return static_cast<int>(spec.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::BackgroundRole:
+        return QColor::fromRgb(spec.colour);
+    case Qt::ForegroundRole:
+        return table_.Locked(row, column) ? QVariant(Locked_Text) : QVariant();
+    case Editor_Role:
+        return static_cast<int>(spec.editor);
+    case Picks_Role:
+        return picks_[static_cast<size_t>(column)];
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags Rule_Table_Model::flags(const QModelIndex& index) const {
+    if (!index.isValid() ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    const int row = Grid_Row(index);
+    const int column = Grid_Column(index);
+    if (table_.Locked(row, column))
+        return flags;
+    if (Column(column).editor == Cell_Editor::Check_Box)
+        return flags | Qt::ItemIsUserCheckable;
+    return flags | Qt::ItemIsEditable;
+}
+
+bool Rule_Table_Model::setData(const QModelIndex& index, const QVariant& value, int role) {
+    const Qt::ItemFlags allowed = flags(index);
+    const int row = Grid_Row(index);
+    const int column = Grid_Column(index);
+    bool accepted = false;
+    if (role == Qt::CheckStateRole && (allowed & Qt::ItemIsUserCheckable)) {
+        Change([&] { table_.Set_Checked(row, column, value.toInt() == Qt::Checked); });
+        accepted = true;
+    } else if (role == Qt::EditRole && (allowed & Qt::ItemIsEditable)) {
+        Change([&] { accepted = edit_(row, column, Utf8(value.toString())); });
+    }
+    return accepted;
+}
+
+QVariant Rule_Table_Model::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical) {
+        if (section < 0 || section >= table_.Rows())
+            return {};
+        if (role == Qt::DisplayRole)
+            return section + 1;
+        if (role == Qt::TextAlignmentRole)
+            return static_cast<int>(Qt::AlignCenter);
+        return {};
+    }
+    if (section < 0 || section >= table_.Columns())
+        return {};
+    if (role == Qt::DisplayRole)
+        return Title(section + 1);
+    if (role == Qt::ToolTipRole) {
+        const QString hint = Hint(section + 1, 0);
+        return hint.isEmpty() ? QVariant() : QVariant(hint);
+    }
+    return {};
+}
+
+QString Rule_Table_Model::Title(int column) const {
+    if (column < 0 || column > table_.Columns())
+        return {};
+    return Q(texts_.Get_Text(Column(column).title_text));
+}
+
+QString Rule_Table_Model::Hint(int column, int row) const {
+    if (row != 0 || column < 1 || column > table_.Columns() || Column(column).hint_text == 0)
+        return {};
+    return Q(texts_.Get_Text(Column(column).hint_text));
+}
+
+void Rule_Table_Model::Take_Snapshot() {
+    before_.clear();
+    before_.reserve(static_cast<size_t>(table_.Rows()) * static_cast<size_t>(table_.Columns()));
+    for (int row = 1; row <= table_.Rows(); ++row)
+        for (int column = 1; column <= table_.Columns(); ++column)
+            before_.push_back({table_.Text(row, column), table_.Checked(row, column),
+                               table_.Locked(row, column)});
+}
+
+// One signal for each run of changed rows, spanning the columns and roles that changed in
+// them: a row operation on 512 rows sends one signal, and a single edit repaints one cell.
+void Rule_Table_Model::Report_Changes() {
+    struct Run {
+        int first_row = -1, last_row = -1, first_column = 0, last_column = 0;
+        unsigned changed = 0;
+    } run;
+    auto report = [this](const Run& r) {
+        if (r.first_row >= 0)
+            emit dataChanged(index(r.first_row, r.first_column), index(r.last_row, r.last_column),
+                             Roles_Of(r.changed));
+    };
+    size_t i = 0;
+    for (int row = 0; row < table_.Rows(); ++row) {
+        unsigned changed = 0;
+        int first = -1, last = -1;
+        for (int column = 0; column < table_.Columns(); ++column, ++i) {
+            const Cell_State& was = before_[i];
+            unsigned cell = 0;
+            // A check box shows no text: its "Y"/"N" changing is its state changing.
+            const bool check_box = table_.Is_Check_Box(column + 1);
+            if (was.text != table_.Text(row + 1, column + 1))
+                cell |= check_box ? Check_Changed : Text_Changed;
+            if (was.checked != table_.Checked(row + 1, column + 1))
+                cell |= Check_Changed;
+            if (was.locked != table_.Locked(row + 1, column + 1))
+                cell |= Lock_Changed;
+            if (cell) {
+                changed |= cell;
+                if (first < 0)
+                    first = column;
+                last = column;
+            }
+        }
+        if (!changed) {
+            report(run);
+            run = Run{};
+        } else if (run.first_row < 0) {
+            run = Run{row, row, first, last, changed};
+        } else {
+            run.last_row = row;
+            run.first_column = std::min(run.first_column, first);
+            run.last_column = std::max(run.last_column, last);
+            run.changed |= changed;
+        }
+    }
+    report(run);
+    before_.clear();
+}
+
+void Rule_Table_Model::Change(const std::function<void()>& change) {
+    if (change_depth_++ == 0)
+        Take_Snapshot();
+    change();
+    if (--change_depth_ == 0)
+        Report_Changes();
+}
+
+void Rule_Table_Model::Replace(const std::function<void()>& replace) {
+    beginResetModel();
+    replace();
+    endResetModel();
+}
+
+void Rule_Table_Model::Clear_Text_Cells(const QModelIndexList& cells) {
+    Change([&] {
+        for (const QModelIndex& cell : cells)
+            if (cell.model() == this && (flags(cell) & Qt::ItemIsEditable) &&
+                Column(Grid_Column(cell)).editor == Cell_Editor::Text)
+                edit_(Grid_Row(cell), Grid_Column(cell), std::string());
+    });
+}
+
+void Rule_Table_Model::Retitle() {
+    emit headerDataChanged(Qt::Horizontal, 0, table_.Columns() - 1);
+}
+
+} // namespace zr9::ui

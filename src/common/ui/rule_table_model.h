@@ -1,0 +1,87 @@
+// The one item model of the three rule-table grids. Rows 1..M of a Rule_Table are model rows
+// 0..M-1 and data columns 1..C are model columns 0..C-1; the row number of column 0 is the
+// vertical header, so no row operation can ever move it. Everything a view needs to know of a
+// column (title, hint, editor, picks, colour, centring) comes from the table's Table_Spec.
+#pragma once
+
+#include "common/rule_table.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zr9 {
+class Text_Table;
+}
+
+namespace zr9::ui {
+
+class Rule_Table_Model : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Role {
+        Editor_Role = Qt::UserRole + 1, // the column's Cell_Editor, as an int
+        Picks_Role,                     // the column's pick list, as a QStringList
+    };
+
+    // The list's own rules for a text the user enters into a cell (grid coordinates); false
+    // when the list refuses it.
+    using Edit_Function = std::function<bool(int row, int column, std::string text)>;
+
+    Rule_Table_Model(Rule_Table& table, const Text_Table& texts, Edit_Function edit,
+                     QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    const Rule_Table& Table() const { return table_; }
+
+    // Grid coordinates (rows 1..M, columns 1..C) to model indexes and back; 0 for none.
+    QModelIndex Cell_Index(int row, int column) const;
+    static int Grid_Row(const QModelIndex& index) { return index.isValid() ? index.row() + 1 : 0; }
+    static int Grid_Column(const QModelIndex& index) {
+        return index.isValid() ? index.column() + 1 : 0;
+    }
+
+    // The title of grid column 0..C from the text table.
+    QString Title(int column) const;
+    // The hint shown over a cell: the column's hint on its title cell (row 0, columns 1..C),
+    // nothing anywhere else.
+    QString Hint(int column, int row) const;
+
+    // Runs `change` on the table, then tells the views which cells changed and in which roles.
+    // Changes may nest; the outermost one reports.
+    void Change(const std::function<void()>& change);
+    // Runs `replace`, which puts a whole new list into the table, as a model reset.
+    void Replace(const std::function<void()>& replace);
+    // Empties the text cells among `cells` that the list lets the user edit.
+    void Clear_Text_Cells(const QModelIndexList& cells);
+    // The text table changed language.
+    void Retitle();
+
+private:
+    struct Cell_State {
+        std::string text;
+        bool checked = false;
+        bool locked = false;
+    };
+    const Column_Spec& Column(int grid_column) const;
+    void Take_Snapshot();
+    void Report_Changes();
+
+    Rule_Table& table_;
+    const Text_Table& texts_;
+    Edit_Function edit_;
+    std::vector<QStringList> picks_; // per grid column, built once
+    std::vector<Cell_State> before_;
+    int change_depth_ = 0;
+};
+
+} // namespace zr9::ui

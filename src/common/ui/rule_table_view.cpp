@@ -1,0 +1,185 @@
+#include "common/ui/rule_table_view.h"
+
+#include "common/ui/rule_table_delegate.h"
+#include "common/ui/rule_table_model.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace zr9::ui {
+
+namespace {
+
+constexpr int Row_Height = 20;
+
+bool Is_Enter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+Rule_Table_View::Rule_Table_View(QWidget* parent)
+    : QTableView(parent), delegate_(new Rule_Table_Delegate(this)) {
+    setItemDelegate(delegate_);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+
+    QHeaderView* rows = verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(Row_Height);
+    rows->setDefaultAlignment(Qt::AlignCenter);
+    QHeaderView* titles = horizontalHeader();
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setStretchLastSection(false);
+    titles->setHighlightSections(false);
+    rows->setHighlightSections(false);
+
+    // Fitting a column to its contents is the user's option, for the border of a title as for
+    // the title itself.
+    if (!disconnect(titles, &QHeaderView::sectionHandleDoubleClicked, this,
+                    &QTableView::resizeColumnToContents))
+        disconnect(titles, SIGNAL(sectionHandleDoubleClicked(int)), this,
+                   SLOT(resizeColumnToContents(int)));
+    connect(titles, &QHeaderView::sectionHandleDoubleClicked, this,
+            [this](int section) { emit Cell_Double_Clicked(section + 1, 0); });
+    connect(titles, &QHeaderView::sectionDoubleClicked, this,
+            [this](int section) { emit Cell_Double_Clicked(section + 1, 0); });
+    connect(rows, &QHeaderView::sectionClicked, this,
+            [this](int section) { emit Cell_Clicked(0, section + 1); });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        emit Cell_Clicked(Rule_Table_Model::Grid_Column(index), Rule_Table_Model::Grid_Row(index));
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        emit Cell_Double_Clicked(Rule_Table_Model::Grid_Column(index),
+                                 Rule_Table_Model::Grid_Row(index));
+    });
+    connect(delegate_, &Rule_Table_Delegate::Enter_Committed, this, [this] {
+        if (key_handler_)
+            key_handler_(Qt::Key_Return);
+    });
+
+    if (auto* corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        corner_title_ = new QLabel(corner);
+        corner_title_->setObjectName(QStringLiteral("Corner_Title"));
+        corner_title_->setAlignment(Qt::AlignCenter);
+        corner_title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        corner->installEventFilter(this);
+    }
+}
+
+void Rule_Table_View::Apply_Widths(const Table_Spec& spec) {
+    if (spec.columns.empty())
+        return;
+    verticalHeader()->setFixedWidth(spec.columns.front().width);
+    for (size_t column = 1; column < spec.columns.size(); ++column)
+        setColumnWidth(static_cast<int>(column) - 1, spec.columns[column].width);
+}
+
+void Rule_Table_View::Set_Corner_Title(const QString& title) {
+    if (corner_title_)
+        corner_title_->setText(title);
+}
+
+QString Rule_Table_View::Corner_Title() const {
+    return corner_title_ ? corner_title_->text() : QString();
+}
+
+bool Rule_Table_View::eventFilter(QObject* object, QEvent* event) {
+    if (corner_title_ && object == corner_title_->parent()) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            corner_title_->setGeometry(static_cast<QWidget*>(object)->rect());
+            break;
+        // The corner is the row-number column's title cell: a click there selects nothing.
+        // It stays enabled so that its title reads like the other titles.
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QTableView::eventFilter(object, event);
+}
+
+Cell_Position Rule_Table_View::Current_Cell() const {
+    const QModelIndex current = currentIndex();
+    return {Rule_Table_Model::Grid_Row(current), Rule_Table_Model::Grid_Column(current)};
+}
+
+void Rule_Table_View::Go_To(Cell_Position cell) {
+    if (!model())
+        return;
+    const QModelIndex index = model()->index(cell.row - 1, cell.column - 1);
+    if (!index.isValid())
+        return;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+void Rule_Table_View::Commit_Open_Editor() {
+    if (state() != EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void Rule_Table_View::Discard_Open_Editor() {
+    if (state() != EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void Rule_Table_View::Clear_Selected_Text_Cells() {
+    auto* rules = qobject_cast<Rule_Table_Model*>(model());
+    if (!rules)
+        return;
+    QModelIndexList cells = selectionModel()->selectedIndexes();
+    if (cells.isEmpty() && currentIndex().isValid())
+        cells << currentIndex();
+    rules->Clear_Text_Cells(cells);
+}
+
+void Rule_Table_View::keyPressEvent(QKeyEvent* event) {
+    if (key_handler_ && key_handler_(event->key())) {
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        emit Copy_Row_Requested();
+    } else if (event->matches(QKeySequence::Paste)) {
+        emit Paste_Row_Requested();
+    } else if (event->key() == Qt::Key_Delete &&
+               (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        Clear_Selected_Text_Cells();
+    } else if (Is_Enter(event->key())) {
+        // Left to the grid: it opens the cell, and never presses a button of the window.
+        if (state() != EditingState && currentIndex().isValid())
+            edit(currentIndex());
+    } else {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+bool Rule_Table_View::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool editing = QTableView::edit(index, trigger, event);
+    // A pick list opened with the mouse drops down at once, as a list to choose from.
+    if (editing && (trigger == DoubleClicked || trigger == SelectedClicked))
+        if (auto* combo = qobject_cast<QComboBox*>(indexWidget(index)))
+            combo->showPopup();
+    return editing;
+}
+
+} // namespace zr9::ui

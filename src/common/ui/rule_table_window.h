@@ -1,0 +1,176 @@
+// What the three list windows (OPC UA variables, J1939 receive and transmit frames) share:
+// the title band, the grid, the band of six buttons, the opening that reloads the list file,
+// OK that checks and saves it, Cancel, the four row operations with the program-wide row
+// clipboard, and the grid's clicks, double clicks, Enter key and title hints.
+#pragma once
+
+#include "common/result.h"
+#include "common/rule_table.h"
+#include "common/ui/localised.h"
+#include "common/ui/look.h"
+
+#include <QDialog>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+class QPushButton;
+
+namespace zr9 {
+struct Program_State;
+class Text_Table;
+} // namespace zr9
+
+namespace zr9::ui {
+
+class Rule_Table_Model;
+class Rule_Table_View;
+
+// What a list file held beyond what the window shows.
+struct List_File_Load {
+    int rows = 0;
+    int rows_not_fitting = 0;
+};
+
+// The list behind a window, as the window drives it.
+class Rule_List {
+public:
+    virtual ~Rule_List() = default;
+    virtual Rule_Table& Table() = 0;
+    virtual Result<List_File_Load> Load(const std::filesystem::path& file) = 0;
+    virtual std::optional<std::string> Check(const Text_Table& texts) const = 0;
+    virtual Status Save(const std::filesystem::path& file) const = 0;
+    virtual std::optional<std::string> Delete_Question(int row, const Text_Table& texts) const = 0;
+    virtual void Row_Delete(int row) = 0;
+    virtual void Row_Insert(int row) = 0;
+    virtual void Row_Copy(int row, Row_Clipboard& clipboard) = 0;
+    virtual Paste_Check Check_Paste(int row, const Row_Clipboard& clipboard) const = 0;
+    virtual void Row_Paste(int row, const Row_Clipboard& clipboard) = 0;
+    virtual bool Edit_Text(int row, int column, std::string text) = 0;
+};
+
+// The core's lists share their operations by name; this puts one behind Rule_List.
+template <typename List> class Rule_List_Of : public Rule_List {
+public:
+    template <typename... Args>
+    explicit Rule_List_Of(Args&&... args) : list_(std::forward<Args>(args)...) {}
+    List& Get() { return list_; }
+
+    Rule_Table& Table() override { return list_.Table(); }
+    Result<List_File_Load> Load(const std::filesystem::path& file) override {
+        auto load = list_.Load(file);
+        if (!load)
+            return load.error();
+        return List_File_Load{load->rows, load->rows_not_fitting};
+    }
+    std::optional<std::string> Check(const Text_Table& texts) const override {
+        if constexpr (requires { list_.Controllo_dati(texts); })
+            return list_.Controllo_dati(texts);
+        else
+            return list_.Controllo_Dati(texts);
+    }
+    Status Save(const std::filesystem::path& file) const override { return list_.Save(file); }
+    std::optional<std::string> Delete_Question(int row, const Text_Table& texts) const override {
+        return list_.Delete_Question(row, texts);
+    }
+    void Row_Delete(int row) override { list_.Row_Delete(row); }
+    void Row_Insert(int row) override { list_.Row_Insert(row); }
+    void Row_Copy(int row, Row_Clipboard& clipboard) override { list_.Row_Copy(row, clipboard); }
+    Paste_Check Check_Paste(int row, const Row_Clipboard& clipboard) const override {
+        return list_.Check_Paste(row, clipboard);
+    }
+    void Row_Paste(int row, const Row_Clipboard& clipboard) override {
+        list_.Row_Paste(row, clipboard);
+    }
+    bool Edit_Text(int row, int column, std::string text) override {
+        return list_.Edit_Text(row, column, std::move(text));
+    }
+
+private:
+    List list_;
+};
+
+// The texts of a window that are not column titles or column hints; 0 for none.
+struct Rule_Window_Texts {
+    int caption = 0;
+    int description = 0;
+    std::array<int, 6> buttons{}; // OK, Cancel, Delete Row, Insert Row, Copy Row, Paste Row
+    std::array<int, 6> button_hints{};
+};
+
+class Rule_Table_Window : public QDialog, public Localised {
+    Q_OBJECT
+public:
+    // The six buttons of the bottom band, left to right.
+    static constexpr std::array<int, 6> Button_Lefts{16, 134, 252, 370, 488, 606};
+
+    Rule_Table_Window(Program_State& state, std::unique_ptr<Rule_List> list,
+                      const Rule_Window_Texts& texts, QSize client_size, QWidget* parent);
+    ~Rule_Table_Window() override;
+
+    void Set_Lang() override;
+
+    Rule_Table_Model* Model() const { return model_; }
+    Rule_Table_View* Grid() const { return grid_; }
+    const Rule_Table& Table() const;
+    // R of the row operations: the row of the current cell, 0 when there is none.
+    int Selected_Row() const;
+
+public slots:
+    // Opening: the list is reloaded from its file, the copy flag cleared, the first cell made
+    // current. An unreadable file or one with more rows than the grid holds is reported.
+    // Showing the window runs it unless it already ran for this opening, so exec() alone
+    // opens the list, and FormShow() followed by exec() loads it once.
+    void FormShow();
+    // Checks the list, then saves it and closes with OK; on any failure the window stays open
+    // with everything as typed.
+    void Btn_OKClick();
+    void Btn_CancelClick();
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+
+    // The grid conventions of the frame lists (the OPC UA list has only the hints): a click on
+    // a row number selects its row; a double click on a title fits its column, when the user
+    // chose so; Enter moves to the next field, when the user chose so, and returns true when
+    // it consumed the key.
+    void ClickCell(int column, int row);
+    void DblClickCell(int column, int row);
+    bool KeyPress(int key);
+    QString GridHint(int column, int row) const;
+
+protected:
+    // The list file this window edits.
+    virtual std::filesystem::path List_File() const = 0;
+    // A text the user enters into a cell; false when the list refuses it.
+    virtual bool Edit_Cell(int row, int column, std::string text);
+    // The list's check before saving; its first failure is shown in an error box.
+    bool Check_List();
+    // Whether the frame lists' grid conventions apply.
+    bool Has_Grid_Conventions() const;
+    // Runs a change of the list, so that the grid repaints what it changed.
+    void Change(const std::function<void()>& change);
+
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+    Program_State& state_;
+    std::unique_ptr<Rule_List> list_;
+
+private:
+    Rule_Window_Texts texts_;
+    Title_Band title_;
+    Rule_Table_Model* model_ = nullptr;
+    Rule_Table_View* grid_ = nullptr;
+    std::array<QPushButton*, 6> buttons_{};
+    bool opened_ = false;          // FormShow ran for this opening
+    bool file_unreadable_ = false; // OK must ask before it replaces the file
+    int rows_not_fitting_ = 0;     // OK must ask before it drops them
+};
+
+} // namespace zr9::ui
