@@ -1,10 +1,19 @@
-// The device update window.
+// The device update window: the device's address, what to write and whether to read it
+// back; a check that the device answers, then the update job and the Ethernet updater.
 #pragma once
 
 #include "app/start_program.h"
 #include "common/ui/localised.h"
+#include "update/reachability.h"
 
+#include <QChar>
 #include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace zr9 {
 struct Program_State;
@@ -15,18 +24,55 @@ namespace zr9::ui {
 class TFBoot : public QDialog, public Localised {
     Q_OBJECT
 public:
-    TFBoot(Program_State& state, Start_Program_Function start_program, QWidget* parent = nullptr);
+    // `open_echo_client` and `clock` default to the system's; tests give their own, so that
+    // no request leaves the machine and no check waits out its real bounds.
+    TFBoot(Program_State& state, Start_Program_Function start_program, QWidget* parent = nullptr,
+           Echo_Client_Opener open_echo_client = {}, Tick_Clock* clock = nullptr);
     void Set_Lang() override;
 
     // 1: the Ethernet update; the only mode of this model.
     int Form_Type = 1;
 
+    int ping_res() const { return ping_.ping_res; }
+    // The four octet fields joined with ".", exactly as typed.
+    QString Address_Text() const;
+
 public slots:
     void FormShow();
+    // Key handler of the four octet fields; sets `Key` to null when it is used up.
+    void KeyPress(QLineEdit* Sender, QChar& Key);
+    void Btn_UpdateClick();
+    void Btn_CancelClick();
+    bool Send_Ping();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Enter_Field(QLineEdit* field);
+    bool Check_Device(const QString& address);
+    QString Text(int n) const;
+
     Program_State& state_;
     Start_Program_Function start_program_;
+    Echo_Client_Opener open_echo_client_;
+    Tick_Clock& clock_;
+    Ping_Check ping_;
+    bool checking_ = false;
+
+    QLabel* L_SW_Code = nullptr;
+    QLabel* L_SW_Desc = nullptr;
+    QLabel* L_IP_Address = nullptr;
+    QLineEdit* E_IP1 = nullptr;
+    QLineEdit* E_IP2 = nullptr;
+    QLineEdit* E_IP3 = nullptr;
+    QLineEdit* E_IP4 = nullptr;
+    QLabel* L_Update_Option = nullptr;
+    QComboBox* CB_Update_Options = nullptr;
+    QCheckBox* CB_Update_Option_Read_Back = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
+    QPushButton* Btn_Update = nullptr;
 };
 
 } // namespace zr9::ui
