@@ -1,7 +1,182 @@
-// The Ethernet updater; the transfer comes with the device update work.
-#include <cstdio>
+// Ethernet_Update: writes the firmware and the configuration banks into a ZR9 over UDP, as
+// Ethernet_Update.xml beside it says. Started without arguments by the configurator; a window
+// shows the progress, or plain text where there is no display.
+#include "common/utf8_path.h"
+#include "update/transfer.h"
 
-int main() {
-    std::fputs("Ethernet_Update: the transfer to the device is not available yet.\n", stderr);
-    return 2;
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+#endif
+
+#ifdef ZR9_UPDATER_UI
+#include "update/ui/updater_window.h"
+
+#include <QApplication>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* Usage =
+    "Usage: Ethernet_Update [--job FILE] [--headless] [--retry-ms MS] [--tries N]\n"
+    "  --job FILE     the update job (default: Ethernet_Update.xml beside this program)\n"
+    "  --headless     progress as text, no window (also without a display)\n"
+    "  --retry-ms MS  first retransmission time-out (default 200; the others scale with it)\n"
+    "  --tries N      sends of one request before giving up (default 10)\n"
+    "Faults on every datagram sent, for trials:\n";
+
+fs::path Program_Folder(const char* argv0) {
+#ifdef _WIN32
+    wchar_t name[32768];
+    const DWORD length = GetModuleFileNameW(nullptr, name, static_cast<DWORD>(std::size(name)));
+    if (length > 0 && length < std::size(name))
+        return fs::path(std::wstring(name, length)).parent_path();
+#else
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (!error)
+        return self.parent_path();
+#endif
+    return fs::absolute(zr9::Path_From_Utf8(argv0)).parent_path();
+}
+
+bool Has_Display() {
+#ifdef _WIN32
+    return true;
+#else
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") ||
+           (platform != nullptr && std::string_view(platform) == "offscreen");
+#endif
+}
+
+// The window's progress as lines of text: every log line, and a progress line at each tenth
+// of an operation.
+class Console_Events : public zr9::Update_Events {
+public:
+    void Log(const std::string& line) override {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
+    void Progress(const zr9::Update_Progress& progress) override {
+        const uint64_t tenth = progress.operation_total == 0
+                                   ? 10
+                                   : progress.operation_done * 10 / progress.operation_total;
+        if (progress.operation == operation_ && tenth == tenth_)
+            return;
+        operation_ = progress.operation;
+        tenth_ = tenth;
+        Log("  " + zr9::Progress_Text(progress));
+    }
+
+private:
+    size_t operation_ = SIZE_MAX;
+    uint64_t tenth_ = 0;
+};
+
+int Usage_Error(const std::string& message) {
+    std::fprintf(stderr, "Ethernet_Update: %s\n%s%s", message.c_str(), Usage,
+                 zr9::Fault_Options_Usage);
+    return zr9::Updater_Exit_Bad_Job;
+}
+
+int Run_Headless(const fs::path& job_file, const zr9::Transfer_Timing& timing,
+                 const zr9::Fault_Settings& faults) {
+    zr9::Result<zr9::Update_Job> job = zr9::Read_Update_Job(job_file);
+    if (!job) {
+        std::fprintf(stderr, "Ethernet_Update: %s\nNothing was sent to the device.\n",
+                     job.error().Describe().c_str());
+        return zr9::Updater_Exit_Bad_Job;
+    }
+    std::printf("%s\n", job->title.empty() ? "Ethernet Update" : job->title.c_str());
+    Console_Events events;
+    std::atomic<bool> cancel{false};
+    const zr9::Update_Result result =
+        zr9::Run_Update_Over_Udp(*job, timing, faults, events, cancel);
+    return zr9::Updater_Exit_Code(result.outcome);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    fs::path job_file;
+    bool headless = false;
+    zr9::Transfer_Timing timing;
+    zr9::Fault_Settings faults;
+    long long retry_ms = 0;
+    int tries = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view name = argv[i];
+        if (name == "--help" || name == "-h") {
+            std::printf("%s%s", Usage, zr9::Fault_Options_Usage);
+            return zr9::Updater_Exit_Done;
+        }
+        if (name == "--headless") {
+            headless = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return Usage_Error(std::string(name) + " needs a value, or is unknown");
+        const std::string_view value = argv[++i];
+        zr9::Result<bool> fault = zr9::Read_Fault_Option(name, value, faults);
+        if (!fault)
+            return Usage_Error(fault.error().message);
+        if (*fault)
+            continue;
+        auto number = [&](auto& target, long long low, long long high) {
+            long long read = 0;
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), read);
+            if (error != std::errc() || end != value.data() + value.size() || read < low ||
+                read > high)
+                return false;
+            target = static_cast<std::decay_t<decltype(target)>>(read);
+            return true;
+        };
+        bool ok = true;
+        if (name == "--job")
+            job_file = zr9::Path_From_Utf8(value);
+        else if (name == "--retry-ms")
+            ok = number(retry_ms, 1, 60000);
+        else if (name == "--tries")
+            ok = number(tries, 1, 1000);
+        else
+            return Usage_Error("unknown option " + std::string(name));
+        if (!ok)
+            return Usage_Error("the value \"" + std::string(value) + "\" of " + std::string(name) +
+                               " does not fit");
+    }
+    if (retry_ms > 0 || tries > 0)
+        timing = zr9::Transfer_Timing::From_Initial(
+            std::chrono::milliseconds(retry_ms > 0 ? retry_ms : 200), tries > 0 ? tries : 10);
+    if (job_file.empty())
+        job_file = Program_Folder(argv[0]) / "Ethernet_Update.xml";
+
+#ifdef ZR9_UPDATER_UI
+    if (!headless && Has_Display()) {
+        QApplication application(argc, argv);
+        zr9::ui::Updater_Window window(job_file, {timing, faults});
+        window.show();
+        window.Start();
+        application.exec();
+        return window.exit_code();
+    }
+#else
+    (void)Has_Display;
+#endif
+    (void)headless;
+    return Run_Headless(job_file, timing, faults);
 }

@@ -1,0 +1,24 @@
+// CRC-32 as Ethernet and zip use it (reflected polynomial 0xEDB88320, initial value and final
+// XOR 0xFFFFFFFF): "123456789" gives 0xCBF43926. The update protocol protects every datagram,
+// every block and every whole file with it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace zr9 {
+
+// One pass over all bytes.
+uint32_t Crc32(std::span<const uint8_t> bytes);
+
+// The same in pieces: start with Crc32_Begin(), feed every piece, finish with Crc32_End().
+inline constexpr uint32_t Crc32_Begin() {
+    return 0xFFFFFFFFu;
+}
+uint32_t Crc32_Add(uint32_t state, std::span<const uint8_t> bytes);
+inline constexpr uint32_t Crc32_End(uint32_t state) {
+    return state ^ 0xFFFFFFFFu;
+}
+
+} // namespace zr9

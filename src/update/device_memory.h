@@ -1,0 +1,143 @@
+// The ZR9 as the simulator plays it: the boot loader's memory (firmware area, bank 1, bank 2,
+// the command-and-status byte, the protected internal data) and its side of the update
+// protocol. No sockets here: datagrams in, replies out, so that tests drive it directly.
+#pragma once
+
+#include "image/memory_layout.h"
+#include "update/update_protocol.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zr9 {
+
+// Where the ZR9 keeps what the job's operations name. The banks' addresses come from the
+// image layout.
+namespace device_map {
+inline constexpr uint8_t Firmware_Bank_Type = 1;
+inline constexpr uint8_t Config_Bank_Type = 2;
+inline constexpr uint8_t Flash_Memory_Type = 0;
+inline constexpr uint32_t Firmware_Address = 0x8000;
+inline constexpr uint32_t Firmware_Capacity = 0x800000 - Firmware_Address; // flash up to 8 MiB
+inline constexpr uint32_t Protection_Address = 0x07800;
+inline constexpr uint32_t Internal_Data_Address = 0x07810;
+inline constexpr uint16_t Internal_Data_Size = 64;
+inline constexpr uint32_t CSS_Address = 0x07A00;
+// Values of the command-and-status byte that the boot loader looks at when it starts.
+inline constexpr uint8_t CSS_Stay_In_Boot = 0x01;
+inline constexpr uint8_t CSS_Start_Application = 0x02;
+inline constexpr uint32_t Protection_Code = 0x5E6;
+} // namespace device_map
+
+struct Device_Config {
+    std::string model = "ZR9";
+    uint8_t boot_major = 1;
+    uint8_t boot_minor = 0;
+    uint16_t window = 64;
+    uint16_t max_block = static_cast<uint16_t>(update::Max_Block_Size);
+    uint32_t protection_code = device_map::Protection_Code;
+    bool start_in_application = false; // needs a preloaded firmware
+    // From an accepted go-to-boot request until the boot loader answers.
+    std::chrono::milliseconds restart_time{50};
+    // A restart in the middle of a write, once, after this many accepted blocks (0: never),
+    // and how long the device is silent while it restarts.
+    size_t reboot_after_blocks = 0;
+    std::chrono::milliseconds reboot_time{100};
+};
+
+class Device_Model {
+public:
+    using Clock = std::chrono::steady_clock;
+    using Bytes = update::Bytes;
+    enum class Port_Role { Boot, Boot_Secondary, Application };
+
+    struct Area_State {
+        update::Memory_Area place; // where it lies and how large it may grow
+        Bytes data;                // as long as the last write
+        bool valid = false;        // only a commit with every block and the right CRC-32 sets it
+    };
+
+    explicit Device_Model(Device_Config config);
+
+    // One datagram that came in on a port of the given role; the replies go back to its sender
+    // from the same port.
+    std::vector<Bytes> Handle(Port_Role role, std::span<const uint8_t> datagram,
+                              Clock::time_point now);
+    // Finishes restarts whose time has come; Next_Event() tells when the next one is due.
+    void Tick(Clock::time_point now);
+    std::optional<Clock::time_point> Next_Event() const;
+
+    // Installs a firmware as if it had been written and approved earlier.
+    bool Preload_Firmware(Bytes firmware);
+
+    update::Device_Mode mode() const { return mode_; }
+    const Area_State& Area(update::Area_Id id) const { return areas_[static_cast<size_t>(id)]; }
+    uint8_t css() const { return css_; }
+    const std::array<uint8_t, device_map::Internal_Data_Size>& internal_data() const {
+        return internal_;
+    }
+    size_t damaged() const { return damaged_; }
+
+    std::function<void(const std::string&)> on_log;
+    std::function<void(update::Area_Id)> on_commit;
+
+private:
+    struct Write_In_Progress {
+        uint32_t id = 0;
+        size_t area = 0;
+        uint32_t file_crc = 0;
+        size_t block_size = 0;
+        std::vector<bool> received;
+        size_t received_count = 0;
+    };
+    struct Reply {
+        update::Status_Code status = update::Status_Code::Ok;
+        Bytes payload;
+    };
+
+    Bytes Reply_To(const update::Message& request, const Reply& reply) const;
+    Reply Identity() const;
+    Reply Control(const update::Message& request);
+    Reply Open(const update::Message& request);
+    Reply Commit(const update::Message& request);
+    Reply Abort(const update::Message& request);
+    Reply Write_CSS(const update::Message& request);
+    Reply Write_Internal(const update::Message& request);
+    Reply Unlock(const update::Message& request);
+    Reply Go_To_App();
+    std::optional<Reply> Block(const update::Message& request, Clock::time_point now);
+    Reply Read(const update::Message& request) const;
+
+    void Abandon_Write(const char* why);
+    void Drop_Session(const char* why);
+    void Restart(Clock::time_point now, const char* why);
+    void Log(const std::string& line) const;
+
+    Device_Config config_;
+    std::array<Area_State, update::Area_Count> areas_;
+    std::array<uint8_t, device_map::Internal_Data_Size> internal_{};
+    uint8_t css_ = device_map::CSS_Stay_In_Boot;
+    update::Device_Mode mode_ = update::Device_Mode::Boot;
+
+    std::optional<uint32_t> session_;
+    bool unlocked_ = false;
+    std::optional<Write_In_Progress> write_;
+    // Requests that change state are carried out once, in order: a repeat of the last one gets
+    // the same answer again, an older one nothing.
+    uint32_t last_control_ = 0;
+    std::optional<Bytes> last_control_reply_;
+
+    std::optional<Clock::time_point> boot_at_;   // a go-to-boot restart under way
+    std::optional<Clock::time_point> silent_to_; // a restart in progress: nothing is answered
+    size_t blocks_accepted_ = 0;
+    bool rebooted_ = false;
+    size_t damaged_ = 0;
+};
+
+} // namespace zr9

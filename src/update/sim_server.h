@@ -1,0 +1,67 @@
+// zr9sim's network side: the device model behind three UDP ports (boot loader, secondary boot
+// loader, application), with the fault options on both directions and the memory dumps.
+#pragma once
+
+#include "common/result.h"
+#include "update/device_memory.h"
+#include "update/fault_injection.h"
+#include "update/udp_socket.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace zr9 {
+
+struct Sim_Options {
+    uint32_t listen = Loopback_Address;
+    uint16_t boot_port = 2008; // 0: any free port
+    uint16_t sec_port = 2007;
+    uint16_t app_port = 10000;
+    Fault_Settings faults; // on every datagram in and out
+    Device_Config device;
+    std::filesystem::path firmware; // preloaded as a valid, approved firmware when set
+    std::filesystem::path dump_dir; // firmware.bin, bank1.bin, bank2.bin after each commit
+};
+
+class Sim_Server {
+public:
+    using Log_Function = std::function<void(const std::string&)>;
+
+    static Result<std::unique_ptr<Sim_Server>> Start(const Sim_Options& options, Log_Function log);
+
+    // Serves until `stop` is set; looks at it at least every 100 ms.
+    void Run(const std::atomic<bool>& stop);
+
+    Endpoint boot() const { return ports_[0].socket.Local(); }
+    Endpoint secondary() const { return ports_[1].socket.Local(); }
+    Endpoint application() const { return ports_[2].socket.Local(); }
+    // "zr9sim listening on 127.0.0.1 boot 2008 secondary 2007 application 10000"
+    std::string Ports_Line() const;
+
+    // Not to be touched while Run() runs on another thread.
+    const Device_Model& device() const { return device_; }
+
+private:
+    struct Port {
+        Udp_Socket socket;
+        Device_Model::Port_Role role;
+        Fault_Injector in;
+        Fault_Injector out;
+    };
+
+    Sim_Server(const Sim_Options& options, Log_Function log, std::vector<Port> ports);
+    void Deliver(Port& port, const Datagram& datagram);
+    void Send(Port& port, std::vector<Datagram> datagrams);
+    void Dump() const;
+
+    Sim_Options options_;
+    Log_Function log_;
+    std::vector<Port> ports_;
+    Device_Model device_;
+    bool dump_pending_ = false;
+};
+
+} // namespace zr9

@@ -1,0 +1,464 @@
+#include "update/update_protocol.h"
+
+#include "common/little_endian.h"
+#include "update/crc32.h"
+
+#include <cstdio>
+
+namespace zr9::update {
+
+namespace {
+
+// Appends fields in order; the payload layouts below read like the tables of the protocol
+// document.
+class Writer {
+public:
+    Writer& U8(uint8_t value) {
+        bytes_.push_back(value);
+        return *this;
+    }
+    Writer& U16(uint16_t value) {
+        Put_U16(Grow(2), value);
+        return *this;
+    }
+    Writer& U32(uint32_t value) {
+        Put_U32(Grow(4), value);
+        return *this;
+    }
+    Writer& Raw(std::span<const uint8_t> data) {
+        bytes_.insert(bytes_.end(), data.begin(), data.end());
+        return *this;
+    }
+    Bytes Take() { return std::move(bytes_); }
+
+private:
+    uint8_t* Grow(size_t size) {
+        bytes_.resize(bytes_.size() + size);
+        return bytes_.data() + bytes_.size() - size;
+    }
+    Bytes bytes_;
+};
+
+// Reads fields in order; any read past the end marks the whole payload as broken.
+class Reader {
+public:
+    explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    uint8_t U8() { return Fits(1) ? bytes_[at_++] : 0; }
+    uint16_t U16() {
+        if (!Fits(2))
+            return 0;
+        at_ += 2;
+        return Get_U16(bytes_.data() + at_ - 2);
+    }
+    uint32_t U32() {
+        if (!Fits(4))
+            return 0;
+        at_ += 4;
+        return Get_U32(bytes_.data() + at_ - 4);
+    }
+    Bytes Raw(size_t size) {
+        if (!Fits(size))
+            return {};
+        at_ += size;
+        return Bytes(bytes_.begin() + static_cast<std::ptrdiff_t>(at_ - size),
+                     bytes_.begin() + static_cast<std::ptrdiff_t>(at_));
+    }
+    // Everything was there and nothing is left over.
+    bool Complete() const { return ok_ && at_ == bytes_.size(); }
+
+private:
+    bool Fits(size_t size) {
+        if (at_ + size > bytes_.size())
+            ok_ = false;
+        return ok_;
+    }
+    std::span<const uint8_t> bytes_;
+    size_t at_ = 0;
+    bool ok_ = true;
+};
+
+template <typename T> std::optional<T> If_Complete(const Reader& reader, T value) {
+    if (!reader.Complete())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::string_view Type_Name(Message_Type type) {
+    switch (type) {
+    case Message_Type::Hello:
+        return "Hello";
+    case Message_Type::Go_To_Boot:
+        return "Go_To_Boot";
+    case Message_Type::Open_Write:
+        return "Open_Write";
+    case Message_Type::Write_Block:
+        return "Write_Block";
+    case Message_Type::Commit:
+        return "Commit";
+    case Message_Type::Read:
+        return "Read";
+    case Message_Type::Write_CSS:
+        return "Write_CSS";
+    case Message_Type::Write_Internal:
+        return "Write_Internal";
+    case Message_Type::Go_To_App:
+        return "Go_To_App";
+    case Message_Type::Abort:
+        return "Abort";
+    case Message_Type::Unlock:
+        return "Unlock";
+    }
+    return "unknown message";
+}
+
+std::string_view Status_Text(Status_Code status) {
+    switch (status) {
+    case Status_Code::Ok:
+        return "done";
+    case Status_Code::Bad_Request:
+        return "the request is malformed";
+    case Status_Code::Unsupported_Version:
+        return "the device speaks another protocol version";
+    case Status_Code::Wrong_Mode:
+        return "the device is not in its boot loader";
+    case Status_Code::No_Session:
+        return "the device has no session with this updater (it restarted)";
+    case Status_Code::Out_Of_Area:
+        return "the address or length lies outside the device's memory areas";
+    case Status_Code::No_Write_Open:
+        return "no write is open on the device";
+    case Status_Code::Missing_Blocks:
+        return "blocks of the file are missing on the device";
+    case Status_Code::Crc_Mismatch:
+        return "the CRC-32 of the written data differs from the file's";
+    case Status_Code::Block_Crc:
+        return "the block's CRC-32 is wrong";
+    case Status_Code::Locked:
+        return "the area is protected and the session is not unlocked";
+    case Status_Code::No_Firmware:
+        return "the device holds no valid firmware to start";
+    }
+    return "unknown status";
+}
+
+std::string_view Area_Name(Area_Id area) {
+    switch (area) {
+    case Area_Id::Firmware:
+        return "firmware";
+    case Area_Id::Bank1:
+        return "bank 1";
+    case Area_Id::Bank2:
+        return "bank 2";
+    }
+    return "unknown area";
+}
+
+Bytes Encode(const Message& message) {
+    Writer writer;
+    writer.U32(Magic)
+        .U8(message.version)
+        .U8(static_cast<uint8_t>(message.type))
+        .U8(message.reply ? Reply_Flag : 0)
+        .U8(static_cast<uint8_t>(message.status))
+        .U32(message.session)
+        .U32(message.sequence)
+        .U16(static_cast<uint16_t>(message.payload.size()))
+        .U16(0)
+        .Raw(message.payload);
+    Bytes bytes = writer.Take();
+    const uint32_t crc = Crc32(bytes);
+    bytes.resize(bytes.size() + Trailer_Size);
+    Put_U32(bytes.data() + bytes.size() - Trailer_Size, crc);
+    return bytes;
+}
+
+Decoded Decode(std::span<const uint8_t> datagram) {
+    Decoded decoded;
+    if (datagram.size() < Header_Size + Trailer_Size) {
+        decoded.failure = Decode_Failure::Too_Short;
+        return decoded;
+    }
+    if (Get_U32(datagram.data()) != Magic) {
+        decoded.failure = Decode_Failure::Bad_Magic;
+        return decoded;
+    }
+    const size_t length = Get_U16(datagram.data() + 16);
+    if (datagram.size() != Header_Size + length + Trailer_Size) {
+        decoded.failure = Decode_Failure::Bad_Length;
+        return decoded;
+    }
+    const size_t covered = Header_Size + length;
+    if (Crc32(datagram.first(covered)) != Get_U32(datagram.data() + covered)) {
+        decoded.failure = Decode_Failure::Bad_Crc;
+        return decoded;
+    }
+    Message message;
+    message.version = datagram[4];
+    message.type = static_cast<Message_Type>(datagram[5]);
+    message.reply = (datagram[6] & Reply_Flag) != 0;
+    message.status = static_cast<Status_Code>(datagram[7]);
+    message.session = Get_U32(datagram.data() + 8);
+    message.sequence = Get_U32(datagram.data() + 12);
+    message.payload.assign(datagram.begin() + Header_Size, datagram.begin() + covered);
+    decoded.message = std::move(message);
+    return decoded;
+}
+
+const Memory_Area* Device_Identity::Find(Area_Id id) const {
+    for (const Memory_Area& area : areas)
+        if (area.id == id)
+            return &area;
+    return nullptr;
+}
+
+Bytes Encode_Payload(const Device_Identity& value) {
+    Writer writer;
+    uint8_t model[Model_Size] = {};
+    for (size_t i = 0; i < value.model.size() && i < Model_Size; ++i)
+        model[i] = static_cast<uint8_t>(value.model[i]);
+    writer.Raw(model)
+        .U8(value.boot_major)
+        .U8(value.boot_minor)
+        .U8(static_cast<uint8_t>(value.mode))
+        .U8(value.valid)
+        .U16(value.max_block)
+        .U16(value.window)
+        .U32(value.css_address)
+        .U32(value.internal_address)
+        .U16(value.internal_size)
+        .U16(0)
+        .U32(value.protection_address)
+        .U8(static_cast<uint8_t>(value.areas.size()))
+        .U8(0)
+        .U16(0);
+    for (const Memory_Area& area : value.areas)
+        writer.U8(static_cast<uint8_t>(area.id))
+            .U8(area.bank_type)
+            .U8(area.memory_type)
+            .U8(0)
+            .U32(area.start)
+            .U32(area.capacity);
+    return writer.Take();
+}
+
+std::optional<Device_Identity> Decode_Identity(std::span<const uint8_t> payload) {
+    Reader reader(payload);
+    Device_Identity value;
+    const Bytes model = reader.Raw(Model_Size);
+    for (uint8_t c : model) {
+        if (c == 0)
+            break;
+        value.model += static_cast<char>(c);
+    }
+    value.boot_major = reader.U8();
+    value.boot_minor = reader.U8();
+    value.mode = static_cast<Device_Mode>(reader.U8());
+    value.valid = reader.U8();
+    value.max_block = reader.U16();
+    value.window = reader.U16();
+    value.css_address = reader.U32();
+    value.internal_address = reader.U32();
+    value.internal_size = reader.U16();
+    reader.U16();
+    value.protection_address = reader.U32();
+    const size_t count = reader.U8();
+    reader.U8();
+    reader.U16();
+    for (size_t i = 0; i < count; ++i) {
+        Memory_Area area;
+        area.id = static_cast<Area_Id>(reader.U8());
+        area.bank_type = reader.U8();
+        area.memory_type = reader.U8();
+        reader.U8();
+        area.start = reader.U32();
+        area.capacity = reader.U32();
+        value.areas.push_back(area);
+    }
+    return If_Complete(reader, std::move(value));
+}
+
+Bytes Encode_Payload(const Open_Write& value) {
+    return Writer()
+        .U8(value.bank_type)
+        .U8(value.memory_type)
+        .U8(value.erase_area ? 1 : 0)
+        .U8(0)
+        .U32(value.start)
+        .U32(value.length)
+        .U32(value.file_crc)
+        .U16(value.block_size)
+        .U16(0)
+        .Take();
+}
+
+std::optional<Open_Write> Decode_Open_Write(std::span<const uint8_t> payload) {
+    Reader reader(payload);
+    Open_Write value;
+    value.bank_type = reader.U8();
+    value.memory_type = reader.U8();
+    value.erase_area = (reader.U8() & 1) != 0;
+    reader.U8();
+    value.start = reader.U32();
+    value.length = reader.U32();
+    value.file_crc = reader.U32();
+    value.block_size = reader.U16();
+    reader.U16();
+    return If_Complete(reader, value);
+}
+
+Bytes Encode_Payload(const Block& value) {
+    return Writer()
+        .U32(value.write_id)
+        .U32(value.index)
+        .U32(value.crc)
+        .U16(static_cast<uint16_t>(value.data.size()))
+        .U16(0)
+        .Raw(value.data)
+        .Take();
+}
+
+std::optional<Block> Decode_Block(std::span<const uint8_t> payload) {
+    Reader reader(payload);
+    Block value;
+    value.write_id = reader.U32();
+    value.index = reader.U32();
+    value.crc = reader.U32();
+    const size_t length = reader.U16();
+    reader.U16();
+    value.data = reader.Raw(length);
+    return If_Complete(reader, std::move(value));
+}
+
+Bytes Encode_Payload(const Block_Ack& value) {
+    return Writer().U32(value.write_id).U32(value.index).Take();
+}
+
+std::optional<Block_Ack> Decode_Block_Ack(std::span<const uint8_t> payload) {
+    Reader reader(payload);
+    Block_Ack value;
+    value.write_id = reader.U32();
+    value.index = reader.U32();
+    return If_Complete(reader, value);
+}
+
+Bytes Encode_Payload(const Write_Ref& value) {
+    return Writer().U32(value.write_id).U32(value.detail).Take();
+}
+
+std::optional<Write_Ref> Decode_Write_Ref(std::span<const uint8_t> payload) {
+    Reader reader(payload);
+    Write_Ref value;
+    value.write_id = reader.U32();
+    value.detail = reader.U32();
+    return If_Complete(reader, value);
+}
+
+Bytes Encode_Payload(const Read_Request& value) {
+    return Writer()
+        .U8(value.bank_type)
+        .U8(value.memory_type)
+        .U16(0)
+        .U32(value.address)
+        .U16(value.length)
+        .U16(0)
+        .Take();
+}
+
+std::optional<Read_Request> Decode_Read_Request(std::span<const uint8_t> payload) {
+    Reader reader(payload);
+    Read_Request value;
+    value.bank_type = reader.U8();
+    value.memory_type = reader.U8();
+    reader.U16();
+    value.address = reader.U32();
+    value.length = reader.U16();
+    reader.U16();
+    return If_Complete(reader, value);
+}
+
+Bytes Encode_Payload(const Read_Reply& value) {
+    return Writer()
+        .U32(value.address)
+        .U32(value.crc)
+        .U16(static_cast<uint16_t>(value.data.size()))
+        .U16(0)
+        .Raw(value.data)
+        .Take();
+}
+
+std::optional<Read_Reply> Decode_Read_Reply(std::span<const uint8_t> payload) {
+    Reader reader(payload);
+    Read_Reply value;
+    value.address = reader.U32();
+    value.crc = reader.U32();
+    const size_t length = reader.U16();
+    reader.U16();
+    value.data = reader.Raw(length);
+    return If_Complete(reader, std::move(value));
+}
+
+Bytes Encode_Payload(const Small_Write& value) {
+    return Writer()
+        .U32(value.address)
+        .U8(value.command)
+        .U8(static_cast<uint8_t>(value.data.size()))
+        .U16(0)
+        .Raw(value.data)
+        .Take();
+}
+
+std::optional<Small_Write> Decode_Small_Write(std::span<const uint8_t> payload) {
+    Reader reader(payload);
+    Small_Write value;
+    value.address = reader.U32();
+    value.command = reader.U8();
+    const size_t length = reader.U8();
+    reader.U16();
+    value.data = reader.Raw(length);
+    if (value.data.size() > Max_Small_Write)
+        return std::nullopt;
+    return If_Complete(reader, std::move(value));
+}
+
+Bytes Encode_Payload(const Unlock& value) {
+    return Writer().U32(value.address).U32(value.code).Take();
+}
+
+std::optional<Unlock> Decode_Unlock(std::span<const uint8_t> payload) {
+    Reader reader(payload);
+    Unlock value;
+    value.address = reader.U32();
+    value.code = reader.U32();
+    return If_Complete(reader, value);
+}
+
+Bytes Encode_Payload(const App_Start& value) {
+    return Writer()
+        .U8(static_cast<uint8_t>(value.state))
+        .U8(0)
+        .U16(0)
+        .U32(value.stored)
+        .U32(value.computed)
+        .Take();
+}
+
+std::optional<App_Start> Decode_App_Start(std::span<const uint8_t> payload) {
+    Reader reader(payload);
+    App_Start value;
+    value.state = static_cast<Param_State>(reader.U8());
+    reader.U8();
+    reader.U16();
+    value.stored = reader.U32();
+    value.computed = reader.U32();
+    return If_Complete(reader, value);
+}
+
+std::string Hex_Address(uint32_t address) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%05X", static_cast<unsigned>(address));
+    return text;
+}
+
+} // namespace zr9::update

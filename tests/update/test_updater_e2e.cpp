@@ -1,0 +1,201 @@
+// The whole update on one machine with the built programs: zr9sim on 127.0.0.1 with ports of
+// its own choosing, Ethernet_Update with the job the update window writes.
+#ifndef _WIN32
+
+#include "app/start_program.h"
+#include "child_process.h"
+#include "update/udp_socket.h"
+#include "update_test_support.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace zr9 {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::Child_Process;
+using test::Update_Workspace;
+
+const fs::path Bin = ZR9_WORKSPACE_BIN;
+
+// zr9sim started with three free ports, which it names on its first line.
+class Sim_Process {
+public:
+    explicit Sim_Process(std::vector<std::string> arguments)
+        : process_(Bin / "zr9sim", With_Ports(std::move(arguments))) {
+        const std::optional<std::string> line = process_.Read_Line(10s);
+        std::istringstream words(line.value_or(""));
+        std::string zr9sim, listening, on, address, boot, secondary, application;
+        words >> zr9sim >> listening >> on >> address >> boot >> ports.boot >> secondary >>
+            ports.secondary >> application >> ports.application;
+        EXPECT_EQ(address, "127.0.0.1") << line.value_or("(no line)");
+        EXPECT_NE(ports.boot, 0) << line.value_or("(no line)");
+    }
+    std::string Stop() {
+        process_.Stop();
+        return process_.output();
+    }
+    test::Sim_Ports ports;
+
+private:
+    static std::vector<std::string> With_Ports(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(),
+                         {"--boot-port", "0", "--sec-port", "0", "--app-port", "0"});
+        return arguments;
+    }
+    Child_Process process_;
+};
+
+// Removes what tells a program that there is a display, and puts it back afterwards.
+class Without_Display {
+public:
+    Without_Display() {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            if (const char* value = std::getenv(name))
+                saved_.emplace_back(name, value);
+            unsetenv(name);
+        }
+    }
+    ~Without_Display() {
+        for (const auto& [name, value] : saved_)
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+const std::vector<std::string> Rough = {"--loss", "0.2", "--duplicate", "0.2", "--reorder", "0.2"};
+
+TEST(UpdaterEndToEnd, EveryUpdateOptionLandsInTheDeviceMemory) {
+    const struct {
+        const char* name;
+        int option;
+        bool read_back;
+        bool faults;
+    } cases[] = {
+        {"firmware and configuration", Update_Firmware_And_Configuration, true, false},
+        {"firmware", Update_Firmware, true, false},
+        {"configuration, no read-back", Update_Configuration, false, false},
+        {"firmware and configuration, 20% loss, duplication and reordering both ways",
+         Update_Firmware_And_Configuration, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Update_Workspace workspace;
+        const fs::path dump = workspace.folder / "dump";
+        std::vector<std::string> sim_arguments = {"--dump", dump.string()};
+        // The configuration alone needs a firmware already in the device to start.
+        if (c.option == Update_Configuration)
+            sim_arguments.insert(sim_arguments.end(),
+                                 {"--firmware", (workspace.master / "SimZR9.sim").string()});
+        std::vector<std::string> updater_arguments = {"--headless", "--retry-ms", "10", "--tries",
+                                                      "25"};
+        if (c.faults) {
+            sim_arguments.insert(sim_arguments.end(), Rough.begin(), Rough.end());
+            sim_arguments.insert(sim_arguments.end(), {"--seed", "11"});
+            updater_arguments.insert(updater_arguments.end(), Rough.begin(), Rough.end());
+            updater_arguments.insert(updater_arguments.end(), {"--seed", "12"});
+        }
+        Sim_Process sim(sim_arguments);
+        updater_arguments.insert(
+            updater_arguments.end(),
+            {"--job", workspace.Write_Job(c.option, c.read_back, sim.ports).string()});
+
+        Child_Process updater(Bin / "Ethernet_Update", updater_arguments);
+        EXPECT_EQ(updater.Wait(60s), 0) << updater.output();
+        const std::string sim_output = sim.Stop();
+        EXPECT_NE(updater.output().find("Update complete"), std::string::npos);
+        // The device checks the parameter block as its application starts.
+        EXPECT_NE(sim_output.find(c.option == Update_Firmware
+                                      ? "The application starts without a valid bank 1"
+                                      : "parameter block checksum 0x00000FF0 correct"),
+                  std::string::npos)
+            << sim_output;
+
+        EXPECT_TRUE(test::Temp_Folder::Read(dump / "firmware.bin") == workspace.firmware);
+        if (c.option == Update_Firmware) {
+            EXPECT_FALSE(fs::exists(dump / "bank1.bin"));
+            EXPECT_FALSE(fs::exists(dump / "bank2.bin"));
+        } else {
+            EXPECT_TRUE(test::Temp_Folder::Read(dump / "bank1.bin") == workspace.bank1);
+            EXPECT_TRUE(test::Temp_Folder::Read(dump / "bank2.bin") == workspace.bank2);
+        }
+    }
+}
+
+// As the configurator does it: Ethernet_Update.xml beside the program, started through
+// Start_Program without arguments.
+TEST(UpdaterEndToEnd, StartedWithoutArgumentsItReadsTheJobBesideItself) {
+    Update_Workspace workspace;
+    const fs::path program = workspace.folder / "Ethernet_Update";
+    std::error_code error;
+    fs::create_hard_link(Bin / "Ethernet_Update", program, error);
+    if (error)
+        fs::copy_file(Bin / "Ethernet_Update", program);
+    const fs::path dump = workspace.folder / "dump";
+    Sim_Process sim({"--dump", dump.string()});
+    workspace.Write_Job(Update_Firmware_And_Configuration, true, sim.ports);
+
+    {
+        // Without a display it runs headless; the window has its own test, with a short
+        // closing delay instead of the real one.
+        Without_Display no_display;
+        Start_Program(program, "", false, {60s});
+    }
+    sim.Stop();
+    EXPECT_TRUE(test::Temp_Folder::Read(dump / "firmware.bin") == workspace.firmware);
+    EXPECT_TRUE(test::Temp_Folder::Read(dump / "bank1.bin") == workspace.bank1);
+    EXPECT_TRUE(test::Temp_Folder::Read(dump / "bank2.bin") == workspace.bank2);
+}
+
+TEST(UpdaterEndToEnd, NoDeviceOrABadJobEndsWithAClearMessage) {
+    // Nobody answers here: the socket is ours, and it also shows what was sent.
+    Result<Udp_Socket> silent = Udp_Socket::Open({Loopback_Address, 0});
+    ASSERT_TRUE(silent);
+    const uint16_t port = silent->Local().port;
+    const struct {
+        const char* name;
+        std::string from, to; // the change to the job
+        int exit_code;
+        std::string message;
+        bool sends;
+    } cases[] = {
+        {"no device", "", "", 1,
+         "No answer from a device at 127.0.0.1 (UDP ports " + std::to_string(port) +
+             ") after 3 tries in ",
+         true},
+        {"a bad start address", "<Ope_Start_Address>0x07000", "<Ope_Start_Address>0x07G00", 2,
+         "Ethernet_Update.xml, line 1: operation 2: <Ope_Start_Address> \"0x07G00\" is not a "
+         "number\nNothing was sent to the device.",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Update_Workspace workspace;
+        const fs::path job =
+            workspace.Write_Job(Update_Firmware_And_Configuration, true, {port, port, port});
+        if (!c.from.empty()) {
+            std::string text = test::Temp_Folder::Read(job);
+            Update_Workspace::Replace(text, c.from, c.to);
+            workspace.folder.Write("Ethernet_Update.xml", text);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        Child_Process updater(Bin / "Ethernet_Update", {"--headless", "--job", job.string(),
+                                                        "--retry-ms", "10", "--tries", "3"});
+        EXPECT_EQ(updater.Wait(20s), c.exit_code);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        EXPECT_NE(updater.output().find(c.message), std::string::npos) << updater.output();
+        EXPECT_EQ(silent.value().Try_Receive().has_value(), c.sends);
+        while (silent.value().Try_Receive()) {
+        }
+    }
+}
+
+} // namespace
+} // namespace zr9
+
+#endif
