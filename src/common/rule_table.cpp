@@ -13,15 +13,15 @@ const std::string Empty_Text;
 
 } // namespace
 
-Rule_Table::Rule_Table(Table_Spec spec) : spec_(std::move(spec)) {
-    if (spec_.rows < 0)
-        spec_.rows = 0;
-    cells_.resize(static_cast<size_t>(spec_.rows) * static_cast<size_t>(std::max(Columns(), 0)));
+Rule_Table::Rule_Table(Table_Layout layout) : layout_(std::move(layout)) {
+    if (layout_.rows < 0)
+        layout_.rows = 0;
+    cells_.resize(static_cast<size_t>(layout_.rows) * static_cast<size_t>(std::max(Columns(), 0)));
 }
 
 bool Rule_Table::Is_Check_Box(int column) const {
     return column >= 1 && column <= Columns() &&
-           spec_.columns[static_cast<size_t>(column)].editor == Cell_Editor::Check_Box;
+           layout_.columns[static_cast<size_t>(column)].editor == Cell_Editor::Check_Box;
 }
 
 const Rule_Table::Cell* Rule_Table::Find(int row, int column) const {
@@ -42,7 +42,7 @@ const std::string& Rule_Table::Text(int row, int column) const {
 
 void Rule_Table::Set_Text(int row, int column, std::string text) {
     // A check box of the check-box grid has a state, never a text.
-    if (!Find(row, column) || (spec_.kind == Grid_Kind::Check_Box_Grid && Is_Check_Box(column)))
+    if (!Find(row, column) || (layout_.kind == Grid_Kind::Check_Box_Grid && Is_Check_Box(column)))
         return;
     At(row, column).text = std::move(text);
 }
@@ -51,7 +51,7 @@ bool Rule_Table::Checked(int row, int column) const {
     const Cell* cell = Find(row, column);
     if (!cell || !Is_Check_Box(column))
         return false;
-    if (spec_.kind == Grid_Kind::Column_Grid)
+    if (layout_.kind == Grid_Kind::Column_Grid)
         return Is_Yes(cell->text);
     return cell->checked;
 }
@@ -59,7 +59,7 @@ bool Rule_Table::Checked(int row, int column) const {
 void Rule_Table::Set_Checked(int row, int column, bool checked) {
     if (!Find(row, column) || !Is_Check_Box(column))
         return;
-    if (spec_.kind == Grid_Kind::Column_Grid)
+    if (layout_.kind == Grid_Kind::Column_Grid)
         At(row, column).text = std::string(Yes_No_Text(checked));
     else
         At(row, column).checked = checked;
@@ -72,7 +72,7 @@ bool Rule_Table::Locked(int row, int column) const {
 
 void Rule_Table::Set_Locked(int row, int column, bool locked) {
     // The column grids lock whole columns through their editors, never single cells.
-    if (!Find(row, column) || spec_.kind == Grid_Kind::Column_Grid)
+    if (!Find(row, column) || layout_.kind == Grid_Kind::Column_Grid)
         return;
     At(row, column).locked = locked;
 }
@@ -83,7 +83,7 @@ void Rule_Table::Clear_Row(int row, bool ticked) {
     for (int column = 1; column <= Columns(); ++column) {
         Cell& cell = At(row, column);
         cell = Cell{};
-        if (spec_.kind == Grid_Kind::Check_Box_Grid && Is_Check_Box(column))
+        if (layout_.kind == Grid_Kind::Check_Box_Grid && Is_Check_Box(column))
             cell.checked = ticked;
     }
 }
@@ -118,7 +118,7 @@ void Rule_Table::Copy_Row(int row, Row_Clipboard& clipboard) const {
     clipboard.values.clear();
     clipboard.was_check_box.clear();
     for (int column = 1; column <= Columns(); ++column) {
-        bool check_box = spec_.kind == Grid_Kind::Check_Box_Grid && Is_Check_Box(column);
+        bool check_box = layout_.kind == Grid_Kind::Check_Box_Grid && Is_Check_Box(column);
         clipboard.values.push_back(check_box ? std::string(Yes_No_Text(Checked(row, column)))
                                              : Text(row, column));
         clipboard.was_check_box.push_back(check_box);
@@ -139,7 +139,7 @@ void Rule_Table::Paste_Row(int row, const Row_Clipboard& clipboard) {
     for (size_t i = 0; i < clipboard.values.size() && i < static_cast<size_t>(Columns()); ++i) {
         int column = static_cast<int>(i) + 1;
         bool marked = i < clipboard.was_check_box.size() && clipboard.was_check_box[i];
-        if (spec_.kind == Grid_Kind::Check_Box_Grid && marked && Is_Check_Box(column))
+        if (layout_.kind == Grid_Kind::Check_Box_Grid && marked && Is_Check_Box(column))
             At(row, column).checked = clipboard.values[i] == Yes_Text;
         else
             Set_Text(row, column, clipboard.values[i]);
@@ -152,7 +152,7 @@ bool Rule_Table::Row_In_Use(int row) const {
             continue;
         const std::string& text = Text(row, column);
         bool counts =
-            spec_.kind == Grid_Kind::Check_Box_Grid ? !text.empty() : !Trim_Blanks(text).empty();
+            layout_.kind == Grid_Kind::Check_Box_Grid ? !text.empty() : !Trim_Blanks(text).empty();
         if (counts)
             return true;
     }

@@ -20,7 +20,7 @@ enum class Cell_Editor { Text, Pick_List, Check_Box };
 enum class Grid_Kind { Check_Box_Grid, Column_Grid };
 
 // One column of a rule table, described once for the model, the file and the window.
-struct Column_Spec {
+struct Column_Layout {
     int title_text = 0; // index in the text table of the column title
     int hint_text = 0;  // index of the title cell's hint; 0 for none
     Cell_Editor editor = Cell_Editor::Text;
@@ -31,10 +31,10 @@ struct Column_Spec {
     const char* attribute = ""; // the file attribute; empty for column 0
 };
 
-struct Table_Spec {
+struct Table_Layout {
     Grid_Kind kind = Grid_Kind::Column_Grid;
-    int rows = 0;                     // M: entry rows 1..M
-    std::vector<Column_Spec> columns; // column 0 (the row number) first, then 1..C
+    int rows = 0;                       // M: entry rows 1..M
+    std::vector<Column_Layout> columns; // column 0 (the row number) first, then 1..C
 };
 
 // The one program-wide buffer of the last copied row.
@@ -63,11 +63,11 @@ struct Cell_Position {
 
 class Rule_Table {
 public:
-    explicit Rule_Table(Table_Spec spec);
+    explicit Rule_Table(Table_Layout layout);
 
-    const Table_Spec& Spec() const { return spec_; }
-    int Rows() const { return spec_.rows; }                                    // M
-    int Columns() const { return static_cast<int>(spec_.columns.size()) - 1; } // C
+    const Table_Layout& Layout() const { return layout_; }
+    int Rows() const { return layout_.rows; }                                    // M
+    int Columns() const { return static_cast<int>(layout_.columns.size()) - 1; } // C
     bool Is_Check_Box(int column) const;
 
     // Cells of rows 1..M, columns 1..C; anything else reads as empty and ignores writes.
@@ -111,7 +111,7 @@ private:
     Cell& At(int row, int column);
     const Cell* Find(int row, int column) const;
 
-    Table_Spec spec_;
+    Table_Layout layout_;
     std::vector<Cell> cells_; // rows 1..M x columns 1..C
 };
 

@@ -15,16 +15,16 @@ namespace {
 constexpr uint32_t White = 0xFFFFFF;
 } // namespace
 
-Column_Spec Text_Column(int title_text, int hint_text, int width, const char* attribute) {
+Column_Layout Text_Column(int title_text, int hint_text, int width, const char* attribute) {
     return {title_text, hint_text, Cell_Editor::Text, {}, width, White, false, attribute};
 }
 
-Column_Spec Data_Page_Column(int title_text, int hint_text, int width) {
+Column_Layout Data_Page_Column(int title_text, int hint_text, int width) {
     return {title_text, hint_text, Cell_Editor::Pick_List, {"0", "1"}, width, White, false, "DP"};
 }
 
-Column_Spec Check_Column(int title_text, int hint_text, int width, const char* attribute,
-                         bool centred) {
+Column_Layout Check_Column(int title_text, int hint_text, int width, const char* attribute,
+                           bool centred) {
     return {title_text, hint_text, Cell_Editor::Check_Box, {}, width, White, centred, attribute};
 }
 
@@ -82,14 +82,14 @@ Status Save_Frame_File(const std::filesystem::path& file, const Rule_Table& tabl
     for (int row = 1; row <= frames; ++row) {
         pugi::xml_node element = root.append_child("row");
         for (int column = 1; column <= table.Columns(); ++column)
-            element.append_attribute(kind.spec.columns[column].attribute)
+            element.append_attribute(kind.layout.columns[column].attribute)
                 .set_value(table.Text(row, column).c_str());
     }
     return Save_Xml_File(file, document);
 }
 
 Frame_List_Editor::Frame_List_Editor(const Frame_List_Kind& kind)
-    : kind_(&kind), table_(kind.spec) {}
+    : kind_(&kind), table_(kind.layout) {}
 
 Result<Frame_File_Load> Frame_List_Editor::Load(const std::filesystem::path& file) {
     do_copy_ = false;
@@ -139,9 +139,9 @@ bool Frame_List_Editor::Edit_Text(int row, int column, std::string text) {
     if (row < 1 || row > table_.Rows() || column < 1 || column > table_.Columns() ||
         table_.Is_Check_Box(column))
         return false;
-    const Column_Spec& spec = table_.Spec().columns[static_cast<size_t>(column)];
-    if (spec.editor == Cell_Editor::Pick_List &&
-        std::find(spec.picks.begin(), spec.picks.end(), text) == spec.picks.end())
+    const Column_Layout& layout = table_.Layout().columns[static_cast<size_t>(column)];
+    if (layout.editor == Cell_Editor::Pick_List &&
+        std::find(layout.picks.begin(), layout.picks.end(), text) == layout.picks.end())
         return false;
     table_.Set_Text(row, column, std::move(text));
     return true;

@@ -24,12 +24,12 @@ inline constexpr int Frame_List_Rows = 512;
 namespace frame_list {
 
 // Column descriptions of the frame grids.
-Column_Spec Text_Column(int title_text, int hint_text, int width, const char* attribute);
+Column_Layout Text_Column(int title_text, int hint_text, int width, const char* attribute);
 // The data page: a pick list of "0" and "1", attribute DP.
-Column_Spec Data_Page_Column(int title_text, int hint_text, int width);
+Column_Layout Data_Page_Column(int title_text, int hint_text, int width);
 // A check box holding "Y" or "N".
-Column_Spec Check_Column(int title_text, int hint_text, int width, const char* attribute,
-                         bool centred);
+Column_Layout Check_Column(int title_text, int hint_text, int width, const char* attribute,
+                           bool centred);
 
 inline bool Outside(int64_t value, int64_t minimum, int64_t maximum) {
     return value < minimum || value > maximum;
@@ -53,7 +53,7 @@ struct Frame_File_Load {
 
 // What sets one frame list apart from the other.
 struct Frame_List_Kind {
-    Table_Spec spec;
+    Table_Layout layout;
     const char* root = "";        // the file's root element
     int pgn_column = 0;           // the first row whose cell here is empty ends the list
     int delete_question_text = 0; // "Are you sure to delete the Row number "

@@ -32,11 +32,11 @@ constexpr int32_t CAN_Frame_Bytes = 8;
 constexpr int32_t Request_Time_Min = 2;
 constexpr int32_t Request_Time_Max = 10000000;
 
-Table_Spec Make_Table_Spec() {
-    Table_Spec spec;
-    spec.kind = Grid_Kind::Column_Grid;
-    spec.rows = Frame_List_Rows;
-    spec.columns = {
+Table_Layout Make_Table_Layout() {
+    Table_Layout layout;
+    layout.kind = Grid_Kind::Column_Grid;
+    layout.rows = Frame_List_Rows;
+    layout.columns = {
         Text_Column(3314, 0, 40, ""),
         Data_Page_Column(3315, 3325, 65),
         Text_Column(3316, 3326, 85, "PGN"),
@@ -49,7 +49,7 @@ Table_Spec Make_Table_Spec() {
         Text_Column(3323, 3333, 65, "OnReq_Time"),
         Text_Column(3324, 3334, 120, "Mnemonic"),
     };
-    return spec;
+    return layout;
 }
 
 // What a row element without the column's attribute gives: the boxes unticked, the usual
@@ -68,11 +68,11 @@ const char* Missing_Attribute(int column) {
 }
 
 void Read_Row(pugi::xml_node element, Rule_Table& table, int row) {
-    const Table_Spec& spec = List_Kind().spec;
+    const Table_Layout& layout = List_Kind().layout;
     for (int column = column::DP; column <= column::Mnemonic; ++column)
         table.Set_Text(
             row, column,
-            Attribute_Text(element, spec.columns[column].attribute, Missing_Attribute(column)));
+            Attribute_Text(element, layout.columns[column].attribute, Missing_Attribute(column)));
 }
 
 // The number of kept bytes of one frame, or the text of the check it fails.
@@ -149,7 +149,7 @@ std::optional<std::string> Controllo_Dati(const Rule_Table& table, const Text_Ta
 }
 
 const Frame_List_Kind& List_Kind() {
-    static const Frame_List_Kind kind{Make_Table_Spec(),    Root_Element, column::PGN,
+    static const Frame_List_Kind kind{Make_Table_Layout(),  Root_Element, column::PGN,
                                       Delete_Question_Text, Read_Row,     Controllo_Dati};
     return kind;
 }

@@ -28,11 +28,11 @@ constexpr int32_t Send_Timer_Max = 65535;
 
 constexpr const char* Default_Number_Bytes = "8";
 
-Table_Spec Make_Table_Spec() {
-    Table_Spec spec;
-    spec.kind = Grid_Kind::Column_Grid;
-    spec.rows = Frame_List_Rows;
-    spec.columns = {
+Table_Layout Make_Table_Layout() {
+    Table_Layout layout;
+    layout.kind = Grid_Kind::Column_Grid;
+    layout.rows = Frame_List_Rows;
+    layout.columns = {
         Text_Column(3414, 0, 40, ""),
         Text_Column(3415, 3425, 50, "Priority"),
         Data_Page_Column(3416, 3426, 65),
@@ -45,7 +45,7 @@ Table_Spec Make_Table_Spec() {
         Text_Column(3423, 3433, 70, "SendTimer"),
         Text_Column(3424, 3434, 115, "Mnemonic"),
     };
-    return spec;
+    return layout;
 }
 
 std::string Upper_Case(std::string text) {
@@ -55,10 +55,10 @@ std::string Upper_Case(std::string text) {
 }
 
 void Read_Row(pugi::xml_node element, Rule_Table& table, int row) {
-    const Table_Spec& spec = List_Kind().spec;
+    const Table_Layout& layout = List_Kind().layout;
     auto read = [&](int column, const char* missing) {
         table.Set_Text(row, column,
-                       Attribute_Text(element, spec.columns[column].attribute, missing));
+                       Attribute_Text(element, layout.columns[column].attribute, missing));
     };
     for (int column = column::Priority; column <= column::TP_NByte; ++column)
         read(column, "");
@@ -121,7 +121,7 @@ std::optional<std::string> Controllo_Dati(const Rule_Table& table, const Text_Ta
 // and every row after it, would reach the file without having been checked, and the image
 // builder would read the missing PGN as 0.
 const Frame_List_Kind& List_Kind() {
-    static const Frame_List_Kind kind{Make_Table_Spec(),    Root_Element, column::PGN,
+    static const Frame_List_Kind kind{Make_Table_Layout(),  Root_Element, column::PGN,
                                       Delete_Question_Text, Read_Row,     Controllo_Dati};
     return kind;
 }

@@ -61,16 +61,16 @@ std::vector<std::string> Names(std::initializer_list<std::string_view> names) {
 
 } // namespace
 
-Table_Spec OPC_UA_Variables_Spec() {
+Table_Layout OPC_UA_Variables_Layout() {
     std::vector<std::string> type_names;
     for (const OPC_UA_Type& type : OPC_UA_Types)
         type_names.emplace_back(type.name);
 
-    Table_Spec spec;
-    spec.kind = Grid_Kind::Check_Box_Grid;
-    spec.rows = OPC_UA_Variable_Rows;
+    Table_Layout layout;
+    layout.kind = Grid_Kind::Check_Box_Grid;
+    layout.rows = OPC_UA_Variable_Rows;
     // Column 0 is painted in the grid's fixed-cell colour, not in the colour given here.
-    spec.columns = {
+    layout.columns = {
         {1414, 0, Cell_Editor::Text, {}, 40, 0xFFFFFF, false, Attribute(0)},
         {1415, 1421, Cell_Editor::Check_Box, {}, 50, 0xFFD8B0, true, Attribute(Col_Enable)},
         {1416, 1422, Cell_Editor::Pick_List, std::move(type_names), 120, 0xE0FAFE, false,
@@ -82,7 +82,7 @@ Table_Spec OPC_UA_Variables_Spec() {
          0xFCD6F4, false, Attribute(Col_Read_Write)},
         {1420, 1426, Cell_Editor::Text, {}, 280, 0xFFFFFF, false, Attribute(Col_Mnemonic)},
     };
-    return spec;
+    return layout;
 }
 
 void VarSetLength(Rule_Table& table, std::string_view type_text, int row) {
@@ -160,7 +160,7 @@ Status Save_OPC_UA_Server_File(const std::filesystem::path& file, const Rule_Tab
     return Save_Xml_File(file, document);
 }
 
-OPC_UA_Variable_List::OPC_UA_Variable_List() : table_(OPC_UA_Variables_Spec()) {
+OPC_UA_Variable_List::OPC_UA_Variable_List() : table_(OPC_UA_Variables_Layout()) {
     Reset_OPC_UA_Variables(table_);
 }
 
@@ -186,9 +186,9 @@ bool OPC_UA_Variable_List::Edit_Text(int row, int column, std::string text) {
     if (row < 1 || row > table_.Rows() || column < 1 || column > table_.Columns() ||
         table_.Is_Check_Box(column) || table_.Locked(row, column))
         return false;
-    const Column_Spec& spec = table_.Spec().columns[static_cast<size_t>(column)];
-    if (spec.editor == Cell_Editor::Pick_List &&
-        std::find(spec.picks.begin(), spec.picks.end(), text) == spec.picks.end())
+    const Column_Layout& layout = table_.Layout().columns[static_cast<size_t>(column)];
+    if (layout.editor == Cell_Editor::Pick_List &&
+        std::find(layout.picks.begin(), layout.picks.end(), text) == layout.picks.end())
         return false;
     if (column == Col_Type)
         Pick_Type(row, text);

@@ -79,7 +79,7 @@ inline constexpr int Delete_Question = 1428; // "Are you sure to delete the Row 
 
 // The columns as the grid, the checks and the file see them: titles, title hints, editors,
 // widths, colours and file attributes.
-Table_Spec OPC_UA_Variables_Spec();
+Table_Layout OPC_UA_Variables_Layout();
 
 // What picking `type_text` in a row's Type cell does to the row: a fixed-size type writes its
 // length and locks the Length cell, "String" and "ByteString" write "10" and unlock it, any

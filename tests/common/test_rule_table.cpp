@@ -10,30 +10,30 @@ namespace {
 constexpr int M = 5;
 
 // Column 1 a check box, columns 2 and 3 text: the shape of the OPC UA variable list.
-Table_Spec Check_Box_Spec() {
-    Table_Spec spec;
-    spec.kind = Grid_Kind::Check_Box_Grid;
-    spec.rows = M;
-    spec.columns.resize(4);
-    spec.columns[1].editor = Cell_Editor::Check_Box;
-    spec.columns[3].editor = Cell_Editor::Pick_List;
-    return spec;
+Table_Layout Check_Box_Layout() {
+    Table_Layout layout;
+    layout.kind = Grid_Kind::Check_Box_Grid;
+    layout.rows = M;
+    layout.columns.resize(4);
+    layout.columns[1].editor = Cell_Editor::Check_Box;
+    layout.columns[3].editor = Cell_Editor::Pick_List;
+    return layout;
 }
 
 // Column 2 a check box holding "Y"/"N": the shape of the J1939 lists.
-Table_Spec Column_Spec_Grid() {
-    Table_Spec spec;
-    spec.kind = Grid_Kind::Column_Grid;
-    spec.rows = M;
-    spec.columns.resize(4);
-    spec.columns[2].editor = Cell_Editor::Check_Box;
-    return spec;
+Table_Layout Column_Layout_Grid() {
+    Table_Layout layout;
+    layout.kind = Grid_Kind::Column_Grid;
+    layout.rows = M;
+    layout.columns.resize(4);
+    layout.columns[2].editor = Cell_Editor::Check_Box;
+    return layout;
 }
 
 // Row r holds "r" in column 2 and "r-b" in column 3, its box ticked on odd rows and its
 // column 3 locked on even rows, so that every moved row is recognisable whole.
 Rule_Table Full_Check_Box_Table() {
-    Rule_Table table(Check_Box_Spec());
+    Rule_Table table(Check_Box_Layout());
     for (int r = 1; r <= M; ++r) {
         table.Set_Checked(r, 1, r % 2 == 1);
         table.Set_Text(r, 2, std::to_string(r));
@@ -123,7 +123,7 @@ TEST(RuleTable, CopyStoresCheckBoxesAsYesNoAndPasteTicksOnlyForYes) {
 }
 
 TEST(RuleTable, ColumnGridCopiesCheckBoxTextsAsTheyAre) {
-    Rule_Table table(Column_Spec_Grid());
+    Rule_Table table(Column_Layout_Grid());
     table.Set_Text(1, 1, "abc");
     table.Set_Text(1, 2, "Y");
     Row_Clipboard clipboard;
@@ -142,7 +142,7 @@ TEST(RuleTable, PasteChecksNothingCopiedThenBadCopyThenOverwrite) {
     const Row_Clipboard too_short{{"Y", "1"}, {true, false}};
     const Row_Clipboard too_long{{"Y", "1", "2", "3"}, {true, false, false, false}};
     const int used = 2;
-    Rule_Table empty(Check_Box_Spec());
+    Rule_Table empty(Check_Box_Layout());
 
     const struct {
         const Rule_Table& table;
@@ -181,9 +181,9 @@ TEST(RuleTable, ARowIsInUseWhenATextCellHoldsText) {
         {Grid_Kind::Column_Grid, 1, "0", false, true},
     };
     for (const auto& c : cases) {
-        Table_Spec spec =
-            c.kind == Grid_Kind::Check_Box_Grid ? Check_Box_Spec() : Column_Spec_Grid();
-        Rule_Table table(spec);
+        Table_Layout layout =
+            c.kind == Grid_Kind::Check_Box_Grid ? Check_Box_Layout() : Column_Layout_Grid();
+        Rule_Table table(layout);
         if (c.kind == Grid_Kind::Check_Box_Grid)
             table.Set_Checked(3, 1, c.ticked);
         table.Set_Text(3, c.column, c.text);
@@ -197,7 +197,7 @@ TEST(RuleTable, ARowIsInUseWhenATextCellHoldsText) {
 }
 
 TEST(RuleTable, ColumnGridHasNoCellLocksAndKeepsCheckBoxesAsText) {
-    Rule_Table table(Column_Spec_Grid());
+    Rule_Table table(Column_Layout_Grid());
     table.Set_Locked(1, 1, true);
     EXPECT_FALSE(table.Locked(1, 1));
     table.Set_Checked(1, 2, true);
@@ -217,7 +217,7 @@ TEST(RuleTable, ColumnGridHasNoCellLocksAndKeepsCheckBoxesAsText) {
 }
 
 TEST(RuleTable, CellsOutsideTheEntryRowsAndColumnsReadEmpty) {
-    Rule_Table table(Check_Box_Spec());
+    Rule_Table table(Check_Box_Layout());
     for (auto [row, column] : {std::pair{0, 2}, {M + 1, 2}, {1, 0}, {1, 4}}) {
         table.Set_Text(row, column, "x");
         table.Set_Checked(row, column, true);

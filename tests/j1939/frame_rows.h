@@ -59,7 +59,7 @@ inline void Set_Row(Rule_Table& table, int row, const Row_Cells& cells) {
 
 template <typename Row>
 Rule_Table List_Of(const Frame_List_Kind& kind, const std::vector<Row>& rows) {
-    Rule_Table table(kind.spec);
+    Rule_Table table(kind.layout);
     for (size_t i = 0; i < rows.size(); ++i)
         Set_Row(table, static_cast<int>(i) + 1, rows[i].Cells());
     return table;

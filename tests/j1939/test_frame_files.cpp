@@ -27,7 +27,7 @@ using test::Rows_File;
 using test::Temp_Folder;
 
 Rule_Table Table_Of(const List& list, const std::vector<Row_Cells>& rows) {
-    Rule_Table table(list.kind().spec);
+    Rule_Table table(list.kind().layout);
     for (size_t i = 0; i < rows.size(); ++i)
         test::Set_Row(table, static_cast<int>(i) + 1, rows[i]);
     return table;
@@ -35,7 +35,7 @@ Rule_Table Table_Of(const List& list, const std::vector<Row_Cells>& rows) {
 
 // A table whose every row holds something, to show that a load empties it first.
 Rule_Table Stale_Table(const List& list) {
-    Rule_Table table(list.kind().spec);
+    Rule_Table table(list.kind().layout);
     for (int row = 1; row <= table.Rows(); ++row)
         test::Set_Row(table, row,
                       {"stale", "stale", "stale", "stale", "stale", "stale", "stale", "stale",
@@ -63,7 +63,7 @@ TEST_P(Frame_File, FullListComesBackAsItWasSaved) {
                             "&amp;",
                             "]]>",
                             "-7"};
-    Rule_Table table(list.kind().spec);
+    Rule_Table table(list.kind().layout);
     for (int row = 1; row <= table.Rows(); ++row)
         for (int column = 1; column <= 10; ++column) {
             const bool empty = column == 10 && row % 2 == 0;
@@ -131,7 +131,7 @@ TEST_P(Frame_File, RowsBeyond512AreCountedNotLoaded) {
     const List& list = GetParam();
     Temp_Folder folder;
     const fs::path file = folder.Write(list.file_name, Rows_File(list, 513));
-    Rule_Table table(list.kind().spec);
+    Rule_Table table(list.kind().layout);
 
     Result<Frame_File_Load> loaded = Load_Frame_File(file, table, list.kind());
     ASSERT_TRUE(loaded.ok()) << loaded.error().Describe();
@@ -236,7 +236,7 @@ class Frame_File_Bytes : public testing::TestWithParam<Bytes_Case> {};
 
 TEST_P(Frame_File_Bytes, AreExactlyTheList) {
     const Bytes_Case& c = GetParam();
-    Rule_Table table(c.kind().spec);
+    Rule_Table table(c.kind().layout);
     for (size_t i = 0; i < c.rows.size(); ++i)
         test::Set_Row(table, static_cast<int>(i) + 1, c.rows[i]);
     Temp_Folder folder;

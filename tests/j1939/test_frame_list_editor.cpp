@@ -139,7 +139,7 @@ TEST_P(Frame_List_Editing, EditsKeepCheckBoxesAndPickListsToTheirValues) {
     for (int column = 1; column <= table.Columns(); ++column) {
         if (table.Is_Check_Box(column) && check_box == 0)
             check_box = column;
-        if (table.Spec().columns[static_cast<size_t>(column)].editor == Cell_Editor::Pick_List)
+        if (table.Layout().columns[static_cast<size_t>(column)].editor == Cell_Editor::Pick_List)
             pick_list = column;
     }
     const int pgn = GetParam().pgn_column;

@@ -32,14 +32,14 @@ std::optional<std::string> Check(const std::vector<Receive_Row>& rows) {
 
 TEST(Receive_Frames, ColumnsShowTheirTitlesAndHints) {
     const Text_Table texts;
-    const Table_Spec& spec = receive_j1939::List_Kind().spec;
+    const Table_Layout& layout = receive_j1939::List_Kind().layout;
     std::vector<std::string> titles;
     std::vector<std::string> hints;
-    for (const Column_Spec& column : spec.columns) {
+    for (const Column_Layout& column : layout.columns) {
         titles.push_back(texts.Get_Text(column.title_text));
         hints.push_back(column.hint_text ? texts.Get_Text(column.hint_text) : "");
     }
-    EXPECT_EQ(spec.rows, 512);
+    EXPECT_EQ(layout.rows, 512);
     EXPECT_EQ(titles,
               (std::vector<std::string>{"N", "Data Page", "PGN", "Source Address",
                                         "Transport Protocol", "Start Byte", "N Byte", "Cancel Data",
@@ -227,7 +227,7 @@ TEST_P(Receive_Reading, FillsTheRow) {
     const auto file =
         folder.Write("J1939_Rec_Frames.xml",
                      std::string("<Receive_J1939>") + GetParam().row_element + "</Receive_J1939>");
-    Rule_Table table(receive_j1939::List_Kind().spec);
+    Rule_Table table(receive_j1939::List_Kind().layout);
     Result<Frame_File_Load> loaded = receive_j1939::Load_Frames(file, table);
     ASSERT_TRUE(loaded.ok()) << loaded.error().Describe();
     EXPECT_EQ(loaded->rows, 1);

@@ -27,14 +27,14 @@ std::optional<std::string> Check(const std::vector<Transmit_Row>& rows) {
 
 TEST(Transmit_Frames, ColumnsShowTheirTitlesAndHints) {
     const Text_Table texts;
-    const Table_Spec& spec = transmit_j1939::List_Kind().spec;
+    const Table_Layout& layout = transmit_j1939::List_Kind().layout;
     std::vector<std::string> titles;
     std::vector<std::string> hints;
-    for (const Column_Spec& column : spec.columns) {
+    for (const Column_Layout& column : layout.columns) {
         titles.push_back(texts.Get_Text(column.title_text));
         hints.push_back(column.hint_text ? texts.Get_Text(column.hint_text) : "");
     }
-    EXPECT_EQ(spec.rows, 512);
+    EXPECT_EQ(layout.rows, 512);
     EXPECT_EQ(titles, (std::vector<std::string>{
                           "N", "Priority", "Data Page", "PGN", "Source Address", "N Bytes",
                           "Request", "Data Change", "On Timer", "Send Timer", "Mnemonic"}));
@@ -133,7 +133,7 @@ TEST(Transmit_Frames, WritingEndsWhereTheChecksEnd) {
     EXPECT_EQ(transmit_j1939::Controllo_Dati(table, Text_Table()), std::nullopt);
     ASSERT_TRUE(transmit_j1939::Save_Frames(file, table).ok());
 
-    Rule_Table reread(transmit_j1939::List_Kind().spec);
+    Rule_Table reread(transmit_j1939::List_Kind().layout);
     Result<Frame_File_Load> loaded = transmit_j1939::Load_Frames(file, reread);
     ASSERT_TRUE(loaded.ok()) << loaded.error().Describe();
     EXPECT_EQ(loaded->rows, 1);
@@ -186,7 +186,7 @@ TEST_P(Transmit_Reading, FillsTheRow) {
     const auto file =
         folder.Write("J1939_Send_Frames.xml", std::string("<Transmit_J1939>") +
                                                   GetParam().row_element + "</Transmit_J1939>");
-    Rule_Table table(transmit_j1939::List_Kind().spec);
+    Rule_Table table(transmit_j1939::List_Kind().layout);
     Result<Frame_File_Load> loaded = transmit_j1939::Load_Frames(file, table);
     ASSERT_TRUE(loaded.ok()) << loaded.error().Describe();
     EXPECT_EQ(loaded->rows, 1);

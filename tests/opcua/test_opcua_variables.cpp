@@ -17,17 +17,17 @@ constexpr int M = OPC_UA_Variable_Rows;
 
 TEST(OpcUaColumns, TitlesAndHintsComeFromTheirTexts) {
     const Text_Table texts;
-    const Table_Spec spec = OPC_UA_Variables_Spec();
-    ASSERT_EQ(spec.columns.size(), 8u);
+    const Table_Layout layout = OPC_UA_Variables_Layout();
+    ASSERT_EQ(layout.columns.size(), 8u);
     const char* titles[] = {"N", "Enable", "Type", "Position", "Length", "Name", "R/W", "Mnemonic"};
-    for (size_t c = 0; c < spec.columns.size(); ++c)
-        EXPECT_EQ(texts.Get_Text(spec.columns[c].title_text), titles[c]) << c;
+    for (size_t c = 0; c < layout.columns.size(); ++c)
+        EXPECT_EQ(texts.Get_Text(layout.columns[c].title_text), titles[c]) << c;
     // The access column came late and took later text numbers for its title and hint.
-    EXPECT_EQ(texts.Get_Text(spec.columns[Col_Read_Write].hint_text),
+    EXPECT_EQ(texts.Get_Text(layout.columns[Col_Read_Write].hint_text),
               "Select the access of Var, Read Only or Read/Write for OPC UA Server Variable");
-    EXPECT_EQ(texts.Get_Text(spec.columns[Col_Mnemonic].hint_text),
+    EXPECT_EQ(texts.Get_Text(layout.columns[Col_Mnemonic].hint_text),
               "Insert a Description of OPC UA Server Variable");
-    EXPECT_EQ(spec.columns[0].hint_text, 0);
+    EXPECT_EQ(layout.columns[0].hint_text, 0);
 }
 
 TEST(OpcUaVarSetLength, FixedTypesLockTheirLengthStringsLeaveItOpenOthersTouchNothing) {
@@ -50,7 +50,7 @@ TEST(OpcUaVarSetLength, FixedTypesLockTheirLengthStringsLeaveItOpenOthersTouchNo
         {" Int16", "7", true},
     };
     for (const auto& c : cases) {
-        Rule_Table table(OPC_UA_Variables_Spec());
+        Rule_Table table(OPC_UA_Variables_Layout());
         table.Set_Text(4, Col_Length, "7");
         table.Set_Locked(4, Col_Length, true);
         VarSetLength(table, c.type, 4);
@@ -59,7 +59,7 @@ TEST(OpcUaVarSetLength, FixedTypesLockTheirLengthStringsLeaveItOpenOthersTouchNo
         EXPECT_EQ(table.Text(4, Col_Read_Write), Read_Write_Text) << c.type;
     }
 
-    Rule_Table table(OPC_UA_Variables_Spec());
+    Rule_Table table(OPC_UA_Variables_Layout());
     table.Set_Text(1, Col_Read_Write, std::string(Read_Only_Text));
     VarSetLength(table, "Int32", 1);
     EXPECT_EQ(table.Text(1, Col_Read_Write), Read_Only_Text);
@@ -107,7 +107,7 @@ TEST(OpcUaControlloDati, OnlyEnabledTypedRowsNeedAPositionInsideTheArray) {
     };
     const Text_Table texts;
     for (const auto& c : cases) {
-        Rule_Table table(OPC_UA_Variables_Spec());
+        Rule_Table table(OPC_UA_Variables_Layout());
         Put_Row(table, 1, c.row);
         EXPECT_EQ(Controllo_dati(table, texts), c.error) << c.row;
     }
@@ -130,7 +130,7 @@ TEST(OpcUaControlloDati, RowsBelowAFreeRowAreStillExaminedAndTheFirstErrorWins) 
 TEST(OpcUaControlloDati, ATranslatedMessageTakesTheNumbersInOrder) {
     Text_Table texts;
     texts.Set_Text(opcua_text::Position_Error, "Riga %d: posizione fuori da 0..%d (%s)");
-    Rule_Table table(OPC_UA_Variables_Spec());
+    Rule_Table table(OPC_UA_Variables_Layout());
     Put_Row(table, 7, {true, "Float", "4000"});
     EXPECT_EQ(Controllo_dati(table, texts), "Riga 7: posizione fuori da 0..2000 (%s)");
 }

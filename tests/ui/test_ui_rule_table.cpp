@@ -487,7 +487,7 @@ private slots:
         QCOMPARE(window.Table().Text(3, kind.check_box), box_before);
         QCOMPARE(window.Table().Checked(3, kind.check_box), checked_before);
         for (int column = 1; column <= kind.columns; ++column)
-            if (window.Table().Spec().columns[size_t(column)].editor == Cell_Editor::Text &&
+            if (window.Table().Layout().columns[size_t(column)].editor == Cell_Editor::Text &&
                 !window.Table().Locked(3, column))
                 QCOMPARE(Cell(window, 3, column), QString());
         QCOMPARE(opened.Key(2), QStringLiteral("42x"));
@@ -530,7 +530,7 @@ private slots:
         const Text_Table& texts = opened.project.state.Texts;
         for (int column = 1; column <= kind.columns; ++column) {
             const QString hint = QString::fromStdString(
-                texts.Get_Text(opened.window->Table().Spec().columns[size_t(column)].hint_text));
+                texts.Get_Text(opened.window->Table().Layout().columns[size_t(column)].hint_text));
             QVERIFY(!hint.trimmed().isEmpty());
             QCOMPARE(opened.window->GridHint(column, 0), hint);
             QCOMPARE(
@@ -542,7 +542,7 @@ private slots:
         QCOMPARE(opened.window->GridHint(0, 0), QString());
 
         // A language change reaches the titles.
-        opened.project.state.Texts.Set_Text(opened.window->Table().Spec().columns[1].title_text,
+        opened.project.state.Texts.Set_Text(opened.window->Table().Layout().columns[1].title_text,
                                             "Erste");
         QSignalSpy retitled(opened.window->Model(), &QAbstractItemModel::headerDataChanged);
         opened.window->Set_Lang();

@@ -32,7 +32,7 @@ QList<int> Roles_Of(unsigned changed) {
 Rule_Table_Model::Rule_Table_Model(Rule_Table& table, const Text_Table& texts, Edit_Function edit,
                                    QObject* parent)
     : QAbstractTableModel(parent), table_(table), texts_(texts), edit_(std::move(edit)) {
-    for (const Column_Spec& column : table_.Spec().columns) {
+    for (const Column_Layout& column : table_.Layout().columns) {
         QStringList picks;
         for (const std::string& pick : column.picks)
             picks << Q(pick);
@@ -48,8 +48,8 @@ int Rule_Table_Model::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : table_.Columns();
 }
 
-const Column_Spec& Rule_Table_Model::Column(int grid_column) const {
-    return table_.Spec().columns[static_cast<size_t>(grid_column)];
+const Column_Layout& Rule_Table_Model::Column(int grid_column) const {
+    return table_.Layout().columns[static_cast<size_t>(grid_column)];
 }
 
 QModelIndex Rule_Table_Model::Cell_Index(int row, int column) const {
@@ -62,8 +62,8 @@ QVariant Rule_Table_Model::data(const QModelIndex& index, int role) const {
         return {};
     const int row = Grid_Row(index);
     const int column = Grid_Column(index);
-    const Column_Spec& spec = Column(column);
-    const bool check_box = spec.editor == Cell_Editor::Check_Box;
+    const Column_Layout& layout = Column(column);
+    const bool check_box = layout.editor == Cell_Editor::Check_Box;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -74,13 +74,14 @@ QVariant Rule_Table_Model::data(const QModelIndex& index, int role) const {
             return {};
         return static_cast<int>(table_.Checked(row, column) ? Qt::Checked : Qt::Unchecked);
     case Qt::TextAlignmentRole:
-        return static_cast<int>(spec.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        return static_cast<int>(layout.centred ? Qt::AlignCenter
+                                               : Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::BackgroundRole:
-        return QColor::fromRgb(spec.colour);
+        return QColor::fromRgb(layout.colour);
     case Qt::ForegroundRole:
         return table_.Locked(row, column) ? QVariant(Locked_Text) : QVariant();
     case Editor_Role:
-        return static_cast<int>(spec.editor);
+        return static_cast<int>(layout.editor);
     case Picks_Role:
         return picks_[static_cast<size_t>(column)];
     default:

@@ -1,7 +1,7 @@
 // The one item model of the three rule-table grids. Rows 1..M of a Rule_Table are model rows
 // 0..M-1 and data columns 1..C are model columns 0..C-1; the row number of column 0 is the
 // vertical header, so no row operation can ever move it. Everything a view needs to know of a
-// column (title, hint, editor, picks, colour, centring) comes from the table's Table_Spec.
+// column (title, hint, editor, picks, colour, centring) comes from the table's Table_Layout.
 #pragma once
 
 #include "common/rule_table.h"
@@ -72,7 +72,7 @@ private:
         bool checked = false;
         bool locked = false;
     };
-    const Column_Spec& Column(int grid_column) const;
+    const Column_Layout& Column(int grid_column) const;
     void Take_Snapshot();
     void Report_Changes();
 

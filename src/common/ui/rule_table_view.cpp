@@ -73,12 +73,12 @@ Rule_Table_View::Rule_Table_View(QWidget* parent)
     }
 }
 
-void Rule_Table_View::Apply_Widths(const Table_Spec& spec) {
-    if (spec.columns.empty())
+void Rule_Table_View::Apply_Widths(const Table_Layout& layout) {
+    if (layout.columns.empty())
         return;
-    verticalHeader()->setFixedWidth(spec.columns.front().width);
-    for (size_t column = 1; column < spec.columns.size(); ++column)
-        setColumnWidth(static_cast<int>(column) - 1, spec.columns[column].width);
+    verticalHeader()->setFixedWidth(layout.columns.front().width);
+    for (size_t column = 1; column < layout.columns.size(); ++column)
+        setColumnWidth(static_cast<int>(column) - 1, layout.columns[column].width);
 }
 
 void Rule_Table_View::Set_Corner_Title(const QString& title) {

@@ -22,7 +22,7 @@ public:
     using QTableView::edit;
 
     // Column widths as the table describes them; column 0 is the row-number header.
-    void Apply_Widths(const Table_Spec& spec);
+    void Apply_Widths(const Table_Layout& layout);
     // The title over the row numbers.
     void Set_Corner_Title(const QString& title);
     QString Corner_Title() const;

@@ -42,7 +42,7 @@ Rule_Table_Window::Rule_Table_Window(Program_State& state, std::unique_ptr<Rule_
     title_.band->setFixedHeight(Title_Band_Height);
     layout->addWidget(title_.band);
 
-    const Table_Spec& spec = list_->Table().Spec();
+    const Table_Layout& columns = list_->Table().Layout();
     model_ = new Rule_Table_Model(
         list_->Table(), state_.Texts,
         [this](int row, int column, std::string text) {
@@ -52,7 +52,7 @@ Rule_Table_Window::Rule_Table_Window(Program_State& state, std::unique_ptr<Rule_
     grid_ = new Rule_Table_View(this);
     grid_->setObjectName(QStringLiteral("ASG"));
     grid_->setModel(model_);
-    grid_->Apply_Widths(spec);
+    grid_->Apply_Widths(columns);
     layout->addWidget(grid_, 1);
 
     auto* band = new QWidget(this);
@@ -112,7 +112,7 @@ void Rule_Table_Window::Set_Lang() {
 }
 
 bool Rule_Table_Window::Has_Grid_Conventions() const {
-    return list_->Table().Spec().kind == Grid_Kind::Column_Grid;
+    return list_->Table().Layout().kind == Grid_Kind::Column_Grid;
 }
 
 int Rule_Table_Window::Selected_Row() const {

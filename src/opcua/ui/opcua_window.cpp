@@ -33,7 +33,7 @@ OPC_UA_Variable_List& TFOPC_UA_Server_Access::List() {
 Cell_Editor TFOPC_UA_Server_Access::ASGGetEditorType(int column, int row) const {
     if (row < 1 || row > Table().Rows() || column < 1 || column > Table().Columns())
         return Cell_Editor::Text;
-    return Table().Spec().columns[static_cast<size_t>(column)].editor;
+    return Table().Layout().columns[static_cast<size_t>(column)].editor;
 }
 
 std::filesystem::path TFOPC_UA_Server_Access::List_File() const {
@@ -42,7 +42,7 @@ std::filesystem::path TFOPC_UA_Server_Access::List_File() const {
 
 bool TFOPC_UA_Server_Access::Edit_Cell(int row, int column, std::string text) {
     if (Table().Is_Check_Box(column) ||
-        Table().Spec().columns[static_cast<size_t>(column)].editor != Cell_Editor::Pick_List)
+        Table().Layout().columns[static_cast<size_t>(column)].editor != Cell_Editor::Pick_List)
         return List().Edit_Text(row, column, std::move(text));
     return ASGComboChange(column, row, Q(text));
 }
