@@ -1,6 +1,7 @@
 #include "common/text_encoding.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace zr9 {
 
@@ -8,9 +9,9 @@ namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
 
-// Decodes one code point at `pos` and advances past it; invalid input gives U+FFFD and
-// advances by one byte.
-char32_t Decode_Utf8(std::string_view s, size_t& pos) {
+// Decodes one code point at `pos` and advances past it; an invalid sequence (overlong,
+// truncated, a surrogate, beyond U+10FFFF) gives none and advances by one byte.
+std::optional<char32_t> Decode_Utf8_Strict(std::string_view s, size_t& pos) {
     auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
     uint8_t lead = byte(pos);
     if (lead < 0x80) {
@@ -34,26 +35,30 @@ char32_t Decode_Utf8(std::string_view s, size_t& pos) {
         minimum = 0x10000;
     } else {
         ++pos;
-        return Replacement;
+        return std::nullopt;
     }
     if (pos + extra >= s.size()) {
         ++pos;
-        return Replacement;
+        return std::nullopt;
     }
     for (int i = 1; i <= extra; ++i) {
         uint8_t next = byte(pos + i);
         if ((next & 0xC0) != 0x80) {
             ++pos;
-            return Replacement;
+            return std::nullopt;
         }
         code = (code << 6) | (next & 0x3F);
     }
     if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
         ++pos;
-        return Replacement;
+        return std::nullopt;
     }
     pos += extra + 1;
     return code;
+}
+
+char32_t Decode_Utf8(std::string_view s, size_t& pos) {
+    return Decode_Utf8_Strict(s, pos).value_or(Replacement);
 }
 
 void Append_Utf8(std::string& out, char32_t code) {
@@ -115,6 +120,29 @@ std::string Utf16_To_Utf8(std::u16string_view utf16) {
         }
     }
     return out;
+}
+
+std::u16string Utf16_Bytes_To_Units(std::string_view bytes, bool big_endian) {
+    std::u16string out;
+    out.reserve(bytes.size() / 2 + 1);
+    size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<uint8_t>(bytes[i]);
+        const auto second = static_cast<uint8_t>(bytes[i + 1]);
+        out += static_cast<char16_t>(big_endian ? (first << 8) | second : (second << 8) | first);
+    }
+    // A lone last byte cannot be a character; it is kept visible rather than dropped.
+    if (i < bytes.size())
+        out += u'\uFFFD';
+    return out;
+}
+
+bool Is_Valid_Utf8(std::string_view utf8) {
+    size_t pos = 0;
+    while (pos < utf8.size())
+        if (!Decode_Utf8_Strict(utf8, pos))
+            return false;
+    return true;
 }
 
 std::string Device_Bytes(std::u16string_view utf16) {

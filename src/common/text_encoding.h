@@ -11,6 +11,13 @@ namespace zr9 {
 // stands for U+FFFD, so that no input is ever dropped silently.
 std::u16string Utf8_To_Utf16(std::string_view utf8);
 
+// UTF-16 code units from the bytes of a UTF-16 text (without its byte-order mark); a lone last
+// byte becomes U+FFFD.
+std::u16string Utf16_Bytes_To_Units(std::string_view bytes, bool big_endian);
+
+// Whether the bytes are strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool Is_Valid_Utf8(std::string_view utf8);
+
 // UTF-16 code units back to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf16_To_Utf8(std::u16string_view utf16);
 

@@ -18,30 +18,19 @@ int Line_At(std::string_view text, size_t offset) {
     return 1 + static_cast<int>(std::count(text.begin(), text.begin() + offset, '\n'));
 }
 
-// UTF-16 files are turned into UTF-8 first, so that error offsets count in the same units
-// as the lines we report.
-std::string Utf16_File_To_Utf8(std::string_view bytes, bool big_endian) {
-    std::u16string units;
-    units.reserve(bytes.size() / 2);
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-        auto hi = static_cast<unsigned char>(bytes[big_endian ? i : i + 1]);
-        auto lo = static_cast<unsigned char>(bytes[big_endian ? i + 1 : i]);
-        units += static_cast<char16_t>((hi << 8) | lo);
-    }
-    return Utf16_To_Utf8(units);
-}
-
 } // namespace
 
 Result<Xml_Document> Parse_Xml(std::string_view bytes, const std::filesystem::path& file) {
     std::string converted;
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        converted = Utf16_File_To_Utf8(bytes, false);
+        // UTF-16 files are turned into UTF-8 first, so that error offsets count in the same
+        // units as the lines we report.
+        converted = Utf16_To_Utf8(Utf16_Bytes_To_Units(bytes.substr(2), false));
         bytes = converted;
     } else if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
                static_cast<unsigned char>(bytes[1]) == 0xFF) {
-        converted = Utf16_File_To_Utf8(bytes, true);
+        converted = Utf16_To_Utf8(Utf16_Bytes_To_Units(bytes.substr(2), true));
         bytes = converted;
     } else if (bytes.starts_with("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);

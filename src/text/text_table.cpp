@@ -35,64 +35,6 @@ std::u16string Cp1252_To_Utf16(std::string_view bytes) {
     return out;
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. A file that passes is
-// taken as UTF-8 even without a byte-order mark; anything else is read as Windows-1252.
-bool Is_Valid_Utf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto lead = static_cast<uint8_t>(s[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        uint32_t code = 0;
-        uint32_t minimum = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            code = lead & 0x1F;
-            minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            code = lead & 0x0F;
-            minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            code = lead & 0x07;
-            minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (s.size() - i <= static_cast<size_t>(extra))
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<uint8_t>(s[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
-std::u16string Utf16_Bytes_To_Units(std::string_view bytes, bool big_endian) {
-    std::u16string out;
-    out.reserve(bytes.size() / 2 + 1);
-    size_t i = 0;
-    for (; i + 1 < bytes.size(); i += 2) {
-        const auto first = static_cast<uint8_t>(bytes[i]);
-        const auto second = static_cast<uint8_t>(bytes[i + 1]);
-        out += static_cast<char16_t>(big_endian ? (first << 8) | second : (second << 8) | first);
-    }
-    // A lone last byte cannot be a character; it is kept visible rather than dropped.
-    if (i < bytes.size())
-        out += u'\uFFFD';
-    return out;
-}
-
 std::u16string Decode_Lng_Bytes(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF"))
         return Utf8_To_Utf16(bytes.substr(3));
