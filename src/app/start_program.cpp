@@ -126,8 +126,16 @@ void Start_Program(const std::filesystem::path& NomeSW, const std::string& Param
             std::this_thread::sleep_for(Poll_Step);
             return;
         }
-        if (Clock::now() - start >= options.bound)
-            return; // it keeps running on its own
+        if (Clock::now() - start >= options.bound) {
+            // It keeps running on its own; someone must still collect its end, or it would
+            // linger as a zombie for as long as the configurator runs.
+            std::thread([child] {
+                int ignored = 0;
+                while (waitpid(child, &ignored, 0) < 0 && errno == EINTR) {
+                }
+            }).detach();
+            return;
+        }
         std::this_thread::sleep_for(Poll_Step);
     }
 }
