@@ -10,12 +10,15 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <windows.h>
+// The ICMP declarations need the Windows and IP helper types first, in this order.
+// clang-format off
 #include <winsock2.h>
-// The ICMP declarations need the Windows types above first.
-#include <cstring>
-#include <icmpapi.h>
+#include <windows.h>
 #include <iphlpapi.h>
+#include <icmpapi.h>
+// clang-format on
+
+#include <cstring>
 #include <vector>
 
 namespace zr9 {
