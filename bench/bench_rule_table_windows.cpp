@@ -1,6 +1,6 @@
 // Opening a list window on the largest list file and saving it again, in process and
 // offscreen: both happen while the user waits, so each should stay well under 50 ms.
-#include "app/program_state.h"
+#include "state/program_state.h"
 #include "common/ui/message_box.h"
 #include "common/ui/rule_table_view.h"
 #include "j1939/ui/receive_window.h"

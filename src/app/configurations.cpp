@@ -1,5 +1,6 @@
 #include "app/configurations.h"
 
+#include "app/app_texts.h"
 #include "app/folder_entries.h"
 #include "common/project_files.h"
 
@@ -57,18 +58,18 @@ bool Is_Portable_Configuration_Name(std::string_view name) {
 
 std::optional<int> Create_Configuration(Program_State& state, const std::string& name) {
     if (name.empty())
-        return Text_Name_Empty;
+        return new_conf_text::Name_Empty;
     if (!Is_Portable_Configuration_Name(name))
-        return Text_Name_Not_Created;
+        return new_conf_text::Name_Not_Created;
 
     const fs::path folder = state.Projects_Dir / Path_From_Utf8(name);
     std::error_code failed;
     // Whether another letter case names the same folder is the file system's to say.
     if (fs::is_directory(folder, failed))
-        return Text_Name_Folder_Exists;
+        return new_conf_text::Name_Folder_Exists;
     const bool created = fs::create_directory(folder, failed);
     if (failed || !created)
-        return Text_Name_Not_Created;
+        return new_conf_text::Name_Not_Created;
     // The image builder creates bin again when it writes the banks.
     fs::create_directories(folder / Bin_Folder_Name, failed);
 

@@ -2,7 +2,7 @@
 // and making one active.
 #pragma once
 
-#include "app/program_state.h"
+#include "state/program_state.h"
 
 #include <filesystem>
 #include <optional>
@@ -11,11 +11,6 @@
 #include <vector>
 
 namespace zr9 {
-
-// Messages that refuse a new configuration's name (indices in the text table).
-inline constexpr int Text_Name_Not_Created = 105; // "Error! Name project is not valid"
-inline constexpr int Text_Name_Folder_Exists = 106;
-inline constexpr int Text_Name_Empty = 107;
 
 // Whether the name stands for exactly one folder directly below PROJECTS: not empty, not "."
 // or "..", without a separator ("/" or "\", since either may separate on Windows), a root or

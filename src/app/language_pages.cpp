@@ -1,5 +1,6 @@
 #include "app/language_pages.h"
 
+#include "app/app_texts.h"
 #include "app/folder_entries.h"
 
 #include <algorithm>
@@ -83,19 +84,19 @@ int Page_After_Click(int show_page, int pages, bool forward) {
 }
 
 std::string Selected_Language_Label(const Text_Table& texts, std::string_view language_in_use) {
-    return texts.Get_Text(Text_Selected_Language) + std::string(language_in_use);
+    return texts.Get_Text(soft_options_text::Selected_Language) + std::string(language_in_use);
 }
 
 std::string Page_Label(const Text_Table& texts, int page, int pages) {
-    return texts.Get_Text(Text_Page) + std::to_string(page) + texts.Get_Text(Text_Page_Of) +
-           std::to_string(pages);
+    return texts.Get_Text(soft_options_text::Page) + std::to_string(page) +
+           texts.Get_Text(soft_options_text::Page_Of) + std::to_string(pages);
 }
 
 std::string Language_Question(const Text_Table& texts, std::string_view language_in_use,
                               std::string_view language) {
-    return texts.Get_Text(Text_Change_Language) + std::string(language_in_use) +
-           texts.Get_Text(Text_Change_Language_To) + std::string(language) +
-           texts.Get_Text(Text_Change_Language_End);
+    return texts.Get_Text(soft_options_text::Change_Language) + std::string(language_in_use) +
+           texts.Get_Text(soft_options_text::Change_Language_To) + std::string(language) +
+           texts.Get_Text(soft_options_text::Change_Language_End);
 }
 
 } // namespace zr9

@@ -13,13 +13,6 @@ namespace zr9 {
 
 inline constexpr int Languages_Per_Page = 6;
 
-inline constexpr int Text_Selected_Language = 304;   // "Selected Language : "
-inline constexpr int Text_Page = 305;                // "Page "
-inline constexpr int Text_Page_Of = 306;             // " / "
-inline constexpr int Text_Change_Language = 316;     // "Do you want to change the Language from "
-inline constexpr int Text_Change_Language_To = 317;  // " to "
-inline constexpr int Text_Change_Language_End = 318; // "?"
-
 inline constexpr const char* Default_Flag_File_Name = "DefaultFlag.bmp";
 
 // The offered language files of `language_dir` (see Is_Offered_Language_File), names with their

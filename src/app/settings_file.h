@@ -6,8 +6,8 @@
 //   <enable_jump_field_tables/><Double_Click_Auto_Size/></lastinternet></Conf_Settings>
 #pragma once
 
-#include "app/program_state.h"
 #include "common/result.h"
+#include "state/program_state.h"
 
 #include <filesystem>
 #include <string>

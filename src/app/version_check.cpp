@@ -1,7 +1,7 @@
 #include "app/version_check.h"
 
-#include "app/program_state.h"
 #include "common/text_encoding.h"
+#include "state/program_state.h"
 
 namespace zr9 {
 

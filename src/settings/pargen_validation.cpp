@@ -1,6 +1,7 @@
 #include "settings/pargen_validation.h"
 
 #include "common/value_rules.h"
+#include "settings/settings_texts.h"
 #include "text/text_table.h"
 
 #include <cstdint>
@@ -23,39 +24,42 @@ constexpr int32_t Byte_Max = 255;
 
 // Each DNS byte has a message of its own naming it: primary DNS 1..4, then secondary DNS 1..4.
 const Range_Check DNS_Checks[] = {
-    {&S::Eth_Conn_Primary_DNS1, 0, Byte_Max, 1170},
-    {&S::Eth_Conn_Primary_DNS2, 0, Byte_Max, 1171},
-    {&S::Eth_Conn_Primary_DNS3, 0, Byte_Max, 1172},
-    {&S::Eth_Conn_Primary_DNS4, 0, Byte_Max, 1173},
-    {&S::Eth_Conn_Secondary_DNS1, 0, Byte_Max, 1174},
-    {&S::Eth_Conn_Secondary_DNS2, 0, Byte_Max, 1175},
-    {&S::Eth_Conn_Secondary_DNS3, 0, Byte_Max, 1176},
-    {&S::Eth_Conn_Secondary_DNS4, 0, Byte_Max, 1177},
+    {&S::Eth_Conn_Primary_DNS1, 0, Byte_Max, par_gen_text::Primary_DNS_Errors + 0},
+    {&S::Eth_Conn_Primary_DNS2, 0, Byte_Max, par_gen_text::Primary_DNS_Errors + 1},
+    {&S::Eth_Conn_Primary_DNS3, 0, Byte_Max, par_gen_text::Primary_DNS_Errors + 2},
+    {&S::Eth_Conn_Primary_DNS4, 0, Byte_Max, par_gen_text::Primary_DNS_Errors + 3},
+    {&S::Eth_Conn_Secondary_DNS1, 0, Byte_Max, par_gen_text::Secondary_DNS_Errors + 0},
+    {&S::Eth_Conn_Secondary_DNS2, 0, Byte_Max, par_gen_text::Secondary_DNS_Errors + 1},
+    {&S::Eth_Conn_Secondary_DNS3, 0, Byte_Max, par_gen_text::Secondary_DNS_Errors + 2},
+    {&S::Eth_Conn_Secondary_DNS4, 0, Byte_Max, par_gen_text::Secondary_DNS_Errors + 3},
 };
 
 // Address and mask bytes are checked even while DHCP disables their fields.
 const Range_Check Address_Checks[] = {
-    {&S::OPC_UA_Server_IP1, 0, Byte_Max, 922}, {&S::OPC_UA_Server_IP2, 0, Byte_Max, 923},
-    {&S::OPC_UA_Server_IP3, 0, Byte_Max, 924}, {&S::OPC_UA_Server_IP4, 0, Byte_Max, 925},
-    {&S::OPC_UA_Server_SM1, 0, Byte_Max, 926}, {&S::OPC_UA_Server_SM2, 0, Byte_Max, 927},
-    {&S::OPC_UA_Server_SM3, 0, Byte_Max, 928}, {&S::OPC_UA_Server_SM4, 0, Byte_Max, 929},
+    {&S::OPC_UA_Server_IP1, 0, Byte_Max, par_gen_text::IP_Address_Errors + 0},
+    {&S::OPC_UA_Server_IP2, 0, Byte_Max, par_gen_text::IP_Address_Errors + 1},
+    {&S::OPC_UA_Server_IP3, 0, Byte_Max, par_gen_text::IP_Address_Errors + 2},
+    {&S::OPC_UA_Server_IP4, 0, Byte_Max, par_gen_text::IP_Address_Errors + 3},
+    {&S::OPC_UA_Server_SM1, 0, Byte_Max, par_gen_text::Subnet_Mask_Errors + 0},
+    {&S::OPC_UA_Server_SM2, 0, Byte_Max, par_gen_text::Subnet_Mask_Errors + 1},
+    {&S::OPC_UA_Server_SM3, 0, Byte_Max, par_gen_text::Subnet_Mask_Errors + 2},
+    {&S::OPC_UA_Server_SM4, 0, Byte_Max, par_gen_text::Subnet_Mask_Errors + 3},
 };
 
 const Range_Check Gateway_Checks[] = {
-    {&S::OPC_UA_Server_GAT1, 0, Byte_Max, 930},
-    {&S::OPC_UA_Server_GAT2, 0, Byte_Max, 931},
-    {&S::OPC_UA_Server_GAT3, 0, Byte_Max, 932},
-    {&S::OPC_UA_Server_GAT4, 0, Byte_Max, 933},
+    {&S::OPC_UA_Server_GAT1, 0, Byte_Max, par_gen_text::Gateway_Errors + 0},
+    {&S::OPC_UA_Server_GAT2, 0, Byte_Max, par_gen_text::Gateway_Errors + 1},
+    {&S::OPC_UA_Server_GAT3, 0, Byte_Max, par_gen_text::Gateway_Errors + 2},
+    {&S::OPC_UA_Server_GAT4, 0, Byte_Max, par_gen_text::Gateway_Errors + 3},
 };
 
-constexpr int Port_Message = 1136;
 // The device keeps this port for its own application protocol.
 constexpr int32_t Reserved_Port = 10000;
 
 const Range_Check Bus_And_Time_Checks[] = {
-    {&S::J1939_TIMEOUT, 0, 100000, 1045},
-    {&S::J1939_Device_ID, 0, Byte_Max, 1046},
-    {&S::NTP_Poll_Time, 0, 10000000, 1092},
+    {&S::J1939_TIMEOUT, 0, 100000, par_gen_text::Timeout_Error},
+    {&S::J1939_Device_ID, 0, Byte_Max, par_gen_text::Device_ID_Error},
+    {&S::NTP_Poll_Time, 0, 10000000, par_gen_text::Poll_Time_Error},
 };
 
 // An empty or unreadable text reads as -1 and so fails every range.
@@ -85,7 +89,7 @@ std::optional<int> First_Failed_Setting(const ParGen_Settings& settings) {
             return failed;
     const int32_t port = Read_Int(settings.OPC_UA_Server_Port, -1);
     if (port < 0 || port > 65535 || port == Reserved_Port)
-        return Port_Message;
+        return par_gen_text::Port_Error;
     return First_Failed(settings, Bus_And_Time_Checks);
 }
 

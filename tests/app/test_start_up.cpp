@@ -1,5 +1,5 @@
-#include "app/program_state.h"
 #include "app/settings_file.h"
+#include "app/start_up.h"
 #include "temp_folder.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 // edits, and list files of any length to open it on.
 #pragma once
 
-#include "app/program_state.h"
+#include "state/program_state.h"
 #include "common/ui/rule_table_model.h"
 #include "common/ui/rule_table_view.h"
 #include "common/ui/rule_table_window.h"

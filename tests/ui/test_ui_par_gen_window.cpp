@@ -1,6 +1,6 @@
 // The communication settings window: loading, the enabling rules, the dot key, the checks and
 // the save, the texts, the layout and the wheel.
-#include "app/program_state.h"
+#include "state/program_state.h"
 #include "common/ui/qt_text.h"
 #include "recording_messages.h"
 #include "settings/pargen_settings.h"

@@ -2,7 +2,7 @@
 // its own choosing, Ethernet_Update with the job the update window writes.
 #ifndef _WIN32
 
-#include "app/start_program.h"
+#include "common/start_program.h"
 #include "child_process.h"
 #include "update/udp_socket.h"
 #include "update_test_support.h"

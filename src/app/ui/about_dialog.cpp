@@ -1,11 +1,11 @@
 #include "app/ui/about_dialog.h"
 
-#include "app/program_state.h"
 #include "app/ui/click_label.h"
 #include "app/ui/program_icons.h"
 #include "app/version_check.h"
 #include "common/ui/look.h"
 #include "common/ui/qt_text.h"
+#include "state/program_state.h"
 
 #include <QPushButton>
 #include <QShowEvent>

@@ -1,8 +1,9 @@
 #include "app/ui/main_window.h"
 
+#include "app/app_texts.h"
 #include "app/configurations.h"
-#include "app/program_state.h"
 #include "app/settings_file.h"
+#include "app/start_up.h"
 #include "app/ui/about_dialog.h"
 #include "app/ui/band_buttons.h"
 #include "app/ui/click_label.h"
@@ -242,9 +243,9 @@ void TFQuilloneFirmWare::Create_Windows() {
 
 void TFQuilloneFirmWare::Set_Lang() {
     const auto text = [this](int n) { return Q(state_.Texts.Get_Text(n)); };
-    Set_Label_Text(L_Begin, text(0));
+    Set_Label_Text(L_Begin, text(main_text::Begin));
     for (int step = 1; step <= 6; ++step)
-        Set_Label_Text(L_Step[step - 1], text(step));
+        Set_Label_Text(L_Step[step - 1], text(main_text::First_Step + step - 1));
 
     struct Step_Texts {
         QPushButton* button;
@@ -252,27 +253,33 @@ void TFQuilloneFirmWare::Set_Lang() {
         int hint;
     };
     for (const Step_Texts& step :
-         {Step_Texts{Btn_New, 15, 22}, Step_Texts{Btn_Open, 16, 23},
-          Step_Texts{Btn_Prm_Gen, 20, 24}, Step_Texts{Btn_OPC_UA_Server_Access, 21, 25},
-          Step_Texts{Btn_CAN_Rec_Frame, 29, 31}, Step_Texts{Btn_CAN_Send_Frame, 30, 32},
-          Step_Texts{Btn_CreateBin, 17, 26}}) {
+         {Step_Texts{Btn_New, main_text::Btn_New, main_text::Hint_New},
+          Step_Texts{Btn_Open, main_text::Btn_Open, main_text::Hint_Open},
+          Step_Texts{Btn_Prm_Gen, main_text::Btn_Prm_Gen, main_text::Hint_Prm_Gen},
+          Step_Texts{Btn_OPC_UA_Server_Access, main_text::Btn_OPC_UA_Server_Access,
+                     main_text::Hint_OPC_UA_Server_Access},
+          Step_Texts{Btn_CAN_Rec_Frame, main_text::Btn_CAN_Rec_Frame,
+                     main_text::Hint_CAN_Rec_Frame},
+          Step_Texts{Btn_CAN_Send_Frame, main_text::Btn_CAN_Send_Frame,
+                     main_text::Hint_CAN_Send_Frame},
+          Step_Texts{Btn_CreateBin, main_text::Btn_CreateBin, main_text::Hint_CreateBin}}) {
         step.button->setText(text(step.caption));
         step.button->setToolTip(text(step.hint));
     }
-    Btn_Info->setToolTip(text(12));
-    Btn_Opz->setToolTip(text(13));
-    Btn_Close->setToolTip(text(14));
+    Btn_Info->setToolTip(text(main_text::Hint_Info));
+    Btn_Opz->setToolTip(text(main_text::Hint_Options));
+    Btn_Close->setToolTip(text(main_text::Hint_Close));
     Set_Configuration_Labels();
 }
 
 void TFQuilloneFirmWare::Set_Configuration_Labels() {
     const auto text = [this](int n) { return Q(state_.Texts.Get_Text(n)); };
     if (state_.Is_Configuration_Active()) {
-        Set_Label_Text(L_Name_Conf, text(11));
+        Set_Label_Text(L_Name_Conf, text(main_text::Opened_Configuration));
         Set_Label_Text(L_Name_Conf_L2, Q(state_.Active_Conf_Name));
     } else {
-        Set_Label_Text(L_Name_Conf, text(9));
-        Set_Label_Text(L_Name_Conf_L2, text(10));
+        Set_Label_Text(L_Name_Conf, text(main_text::No_Configuration));
+        Set_Label_Text(L_Name_Conf_L2, text(main_text::No_Configuration_Hint));
     }
 }
 
@@ -317,7 +324,7 @@ void TFQuilloneFirmWare::Btn_Click(QObject* Sender) {
         return;
     }
     if (!state_.Is_Configuration_Active()) {
-        Show_Error(this, Q(state_.Texts.Get_Text(18)));
+        Show_Error(this, Q(state_.Texts.Get_Text(main_text::Project_Not_Valid)));
         return;
     }
     // How a step's window ended does not matter here: each one saved its own file.
@@ -388,9 +395,10 @@ void TFQuilloneFirmWare::Enable_Version_Timer(bool enable) {
 void TFQuilloneFirmWare::Timer_UpdateTimer() {
     timer_update_->stop();
     if (options_.check_version()) {
-        Set_Label_Text(LL_Update, QStringLiteral("<a href=\"%1\">%2</a>")
-                                      .arg(Q(Download_Page_Address()).toHtmlEscaped(),
-                                           Q(state_.Texts.Get_Text(19)).toHtmlEscaped()));
+        Set_Label_Text(LL_Update,
+                       QStringLiteral("<a href=\"%1\">%2</a>")
+                           .arg(Q(Download_Page_Address()).toHtmlEscaped(),
+                                Q(state_.Texts.Get_Text(main_text::New_Version)).toHtmlEscaped()));
         LL_Update->show();
     } else {
         LL_Update->hide();

@@ -3,7 +3,7 @@
 // timer, Change_Language and Start_Program.
 #pragma once
 
-#include "app/start_program.h"
+#include "common/start_program.h"
 #include "app/ui/open_address.h"
 #include "common/ui/localised.h"
 

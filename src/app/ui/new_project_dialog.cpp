@@ -1,10 +1,11 @@
 #include "app/ui/new_project_dialog.h"
 
+#include "app/app_texts.h"
 #include "app/configurations.h"
-#include "app/program_state.h"
 #include "app/ui/dialog_frame.h"
 #include "common/ui/message_box.h"
 #include "common/ui/qt_text.h"
+#include "state/program_state.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -41,16 +42,16 @@ void TFNew_Project::FormCreate() {
 
 void TFNew_Project::Set_Lang() {
     const auto text = [this](int n) { return Q(state_.Texts.Get_Text(n)); };
-    setWindowTitle(text(100));
-    L_SW_Desc->setText(text(101));
+    setWindowTitle(text(new_conf_text::Caption));
+    L_SW_Desc->setText(text(new_conf_text::Description));
     L_SW_Desc->adjustSize();
-    Label1->setText(text(102));
+    Label1->setText(text(new_conf_text::Name_Label));
     Label1->adjustSize();
-    Btn_OK->setText(text(103));
-    Btn_Cancel->setText(text(104));
-    E_New_Proj->setToolTip(text(108));
-    Btn_OK->setToolTip(text(109));
-    Btn_Cancel->setToolTip(text(110));
+    Btn_OK->setText(text(new_conf_text::Btn_OK));
+    Btn_Cancel->setText(text(new_conf_text::Btn_Cancel));
+    E_New_Proj->setToolTip(text(new_conf_text::Hint_Name));
+    Btn_OK->setToolTip(text(new_conf_text::Hint_OK));
+    Btn_Cancel->setToolTip(text(new_conf_text::Hint_Cancel));
 }
 
 void TFNew_Project::showEvent(QShowEvent* event) {

@@ -1,10 +1,11 @@
 #include "app/ui/open_conf_dialog.h"
 
+#include "app/app_texts.h"
 #include "app/configurations.h"
-#include "app/program_state.h"
 #include "app/ui/dialog_frame.h"
 #include "common/ui/look.h"
 #include "common/ui/qt_text.h"
+#include "state/program_state.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -46,16 +47,16 @@ void TFOpenConf::FormCreate() {
 
 void TFOpenConf::Set_Lang() {
     const auto text = [this](int n) { return Q(state_.Texts.Get_Text(n)); };
-    setWindowTitle(text(200));
-    L_SW_Desc->setText(text(201));
+    setWindowTitle(text(open_conf_text::Caption));
+    L_SW_Desc->setText(text(open_conf_text::Description));
     L_SW_Desc->adjustSize();
-    Label1->setText(text(202));
+    Label1->setText(text(open_conf_text::List_Label));
     Label1->adjustSize();
-    Btn_OK->setText(text(203));
-    Btn_Cancel->setText(text(204));
-    ListBox1->setToolTip(text(205));
-    Btn_OK->setToolTip(text(206));
-    Btn_Cancel->setToolTip(text(207));
+    Btn_OK->setText(text(open_conf_text::Btn_OK));
+    Btn_Cancel->setText(text(open_conf_text::Btn_Cancel));
+    ListBox1->setToolTip(text(open_conf_text::Hint_List));
+    Btn_OK->setToolTip(text(open_conf_text::Hint_OK));
+    Btn_Cancel->setToolTip(text(open_conf_text::Hint_Cancel));
 }
 
 void TFOpenConf::showEvent(QShowEvent* event) {

@@ -3,7 +3,7 @@
 // of its own file.
 #pragma once
 
-#include "app/program_state.h"
+#include "state/program_state.h"
 #include "app/ui/main_window.h"
 
 #include <filesystem>

@@ -1,13 +1,14 @@
 #include "app/ui/soft_options_window.h"
 
+#include "app/app_texts.h"
 #include "app/language_pages.h"
-#include "app/program_state.h"
 #include "app/ui/dialog_frame.h"
 #include "app/ui/open_address.h"
 #include "app/version_check.h"
 #include "common/ui/look.h"
 #include "common/ui/message_box.h"
 #include "common/ui/qt_text.h"
+#include "state/program_state.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -179,22 +180,24 @@ void TFSoftOptions::FormCreate() {
 void TFSoftOptions::Set_Lang() {
     const Text_Table& texts = state_.Texts;
     auto text = [&texts](int n) { return Q(texts.Get_Text(n)); };
-    setWindowTitle(text(300));
-    Set_Label_Text(L_SW_Desc, text(301));
-    PC_Options->setTabText(PC_Options->indexOf(TS_Language), text(302));
-    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), text(303));
-    PC_Options->setTabText(PC_Options->indexOf(TS_Soft_Settings), text(319));
-    Set_Label_Text(L_Sel_Lang, text(Text_Selected_Language));
+    setWindowTitle(text(soft_options_text::Caption));
+    Set_Label_Text(L_SW_Desc, text(soft_options_text::Description));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Language), text(soft_options_text::Tab_Language));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options),
+                           text(soft_options_text::Tab_Connection));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Soft_Settings),
+                           text(soft_options_text::Tab_Soft_Settings));
+    Set_Label_Text(L_Sel_Lang, text(soft_options_text::Selected_Language));
     Set_Label_Text(L_Page_Lang, Q(Page_Label(texts, 1, 1)));
-    Set_Button_Text(Btn_Prev, text(307));
-    Set_Button_Text(Btn_Next, text(308));
-    Set_Button_Text(CB_En_Con, text(309));
-    Set_Button_Text(CB_Update, text(310));
-    Set_Button_Text(Btn_Check_Update, text(311));
-    Set_Button_Text(Btn_OK, text(312));
-    Set_Button_Text(Btn_Cancel, text(313));
-    Set_Button_Text(CB_Soft_Set_Jump_Table, text(320));
-    Set_Button_Text(CB_DoubleClick_Auto_Size, text(321));
+    Set_Button_Text(Btn_Prev, text(soft_options_text::Btn_Prev));
+    Set_Button_Text(Btn_Next, text(soft_options_text::Btn_Next));
+    Set_Button_Text(CB_En_Con, text(soft_options_text::Enable_Internet));
+    Set_Button_Text(CB_Update, text(soft_options_text::Check_At_Start));
+    Set_Button_Text(Btn_Check_Update, text(soft_options_text::Btn_Check_Update));
+    Set_Button_Text(Btn_OK, text(soft_options_text::Btn_OK));
+    Set_Button_Text(Btn_Cancel, text(soft_options_text::Btn_Cancel));
+    Set_Button_Text(CB_Soft_Set_Jump_Table, text(soft_options_text::Enter_Jump));
+    Set_Button_Text(CB_DoubleClick_Auto_Size, text(soft_options_text::Double_Click_Auto_Size));
 }
 
 void TFSoftOptions::showEvent(QShowEvent* event) {
@@ -303,12 +306,13 @@ void TFSoftOptions::Btn_Check_UpdateClick() {
     }
     if (newer) {
         LL_Check_Update->setTextFormat(Qt::RichText);
-        LL_Check_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                                     .arg(Q(Download_Page_Address()).toHtmlEscaped(),
-                                          Q(state_.Texts.Get_Text(314)).toHtmlEscaped()));
+        LL_Check_Update->setText(
+            QStringLiteral("<a href=\"%1\">%2</a>")
+                .arg(Q(Download_Page_Address()).toHtmlEscaped(),
+                     Q(state_.Texts.Get_Text(soft_options_text::New_Version)).toHtmlEscaped()));
     } else {
         LL_Check_Update->setTextFormat(Qt::PlainText);
-        LL_Check_Update->setText(Q(state_.Texts.Get_Text(315)));
+        LL_Check_Update->setText(Q(state_.Texts.Get_Text(soft_options_text::No_Update)));
     }
     LL_Check_Update->adjustSize();
     LL_Check_Update->show();

@@ -6,9 +6,9 @@
 // comes out of one time limit.
 #include "app/ui/version_check_client.h"
 
-#include "app/program_state.h"
 #include "app/version_check.h"
 #include "common/ui/qt_text.h"
+#include "state/program_state.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #include "common/ui/rule_table_window.h"
 
-#include "app/program_state.h"
+#include "state/program_state.h"
 #include "common/rule_table_messages.h"
 #include "common/ui/message_box.h"
 #include "common/ui/qt_text.h"

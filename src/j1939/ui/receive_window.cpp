@@ -1,6 +1,6 @@
 #include "j1939/ui/receive_window.h"
 
-#include "app/program_state.h"
+#include "state/program_state.h"
 #include "j1939/receive_frames.h"
 
 namespace zr9::ui {

@@ -1,6 +1,6 @@
 #include "opcua/ui/opcua_window.h"
 
-#include "app/program_state.h"
+#include "state/program_state.h"
 #include "common/ui/qt_text.h"
 #include "opcua/opcua_variables.h"
 

@@ -1,12 +1,13 @@
 #include "settings/ui/par_gen_window.h"
 
-#include "app/program_state.h"
 #include "common/j1939_bit_rates.h"
 #include "common/ui/look.h"
 #include "common/ui/message_box.h"
 #include "common/ui/qt_text.h"
 #include "settings/pargen_form_rules.h"
 #include "settings/pargen_validation.h"
+#include "settings/settings_texts.h"
+#include "state/program_state.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -337,29 +338,32 @@ QCheckBox* TFParGen::Add_Check_Box(Collapsible_Panel* panel, int row, int width,
 
 void TFParGen::Build_Ethernet_Connection() {
     Collapsible_Panel* panel = CP_Ethernet_Connection;
-    QLineEdit* name =
-        Add_Field(panel, 1, "E_EthConn_Device_Name", 1152, 1153, &S::Eth_Conn_Device_Name);
+    QLineEdit* name = Add_Field(panel, 1, "E_EthConn_Device_Name", par_gen_text::Device_Name,
+                                par_gen_text::Hint_Device_Name, &S::Eth_Conn_Device_Name);
     // The limit is on typing only: a longer name from the file stays whole and may be
     // shortened, but not lengthened.
     connect(name, &QLineEdit::textChanged, name, [name](const QString& text) {
         name->setMaxLength(std::max<int>(Device_Name_Max_Length, text.size()));
     });
-    CB_EthConn_En_DHCP_Cable =
-        Add_Check_Box(panel, 2, Spanning_Box_Width, "CB_EthConn_En_DHCP_Cable", 1154, 1155,
-                      &S::Eth_Conn_DHCP_Cable);
+    CB_EthConn_En_DHCP_Cable = Add_Check_Box(
+        panel, 2, Spanning_Box_Width, "CB_EthConn_En_DHCP_Cable", par_gen_text::DHCP_Cable,
+        par_gen_text::Hint_DHCP_Cable, &S::Eth_Conn_DHCP_Cable);
     // Not bound: the window always shows it clear and the file always gets "0".
     CB_EthConn_En_DHCP_WiFi =
-        Add_Check_Box(panel, 3, Spanning_Box_Width, "CB_EthConn_En_DHCP_WiFi", 1156, 1157, nullptr);
-    Add_Check_Box(panel, 4, Spanning_Box_Width, "CB_EthConn_Enable_DNS", 1158, 1159,
-                  &S::Eth_Conn_Enable_DNS);
+        Add_Check_Box(panel, 3, Spanning_Box_Width, "CB_EthConn_En_DHCP_WiFi",
+                      par_gen_text::DHCP_WiFi, par_gen_text::Hint_DHCP_WiFi, nullptr);
+    Add_Check_Box(panel, 4, Spanning_Box_Width, "CB_EthConn_Enable_DNS", par_gen_text::Enable_DNS,
+                  par_gen_text::Hint_Enable_DNS, &S::Eth_Conn_Enable_DNS);
     static constexpr std::string S::*Primary[4] = {
         &S::Eth_Conn_Primary_DNS1, &S::Eth_Conn_Primary_DNS2, &S::Eth_Conn_Primary_DNS3,
         &S::Eth_Conn_Primary_DNS4};
     static constexpr std::string S::*Secondary[4] = {
         &S::Eth_Conn_Secondary_DNS1, &S::Eth_Conn_Secondary_DNS2, &S::Eth_Conn_Secondary_DNS3,
         &S::Eth_Conn_Secondary_DNS4};
-    Add_Byte_Row(panel, 5, "E_EthConn_Pri_DNS_IP", 1160, 1161, Primary, E_EthConn_Pri_DNS_IP);
-    Add_Byte_Row(panel, 6, "E_EthConn_Sec_DNS_IP", 1165, 1166, Secondary, E_EthConn_Sec_DNS_IP);
+    Add_Byte_Row(panel, 5, "E_EthConn_Pri_DNS_IP", par_gen_text::Primary_DNS,
+                 par_gen_text::Primary_DNS_Hints, Primary, E_EthConn_Pri_DNS_IP);
+    Add_Byte_Row(panel, 6, "E_EthConn_Sec_DNS_IP", par_gen_text::Secondary_DNS,
+                 par_gen_text::Secondary_DNS_Hints, Secondary, E_EthConn_Sec_DNS_IP);
 
     connect(CB_EthConn_En_DHCP_Cable, &QCheckBox::toggled, this, &TFParGen::Move_GroupBoxs);
     connect(CB_EthConn_En_DHCP_WiFi, &QCheckBox::toggled, this, &TFParGen::Move_GroupBoxs);
@@ -373,13 +377,18 @@ void TFParGen::Build_OPC_UA_Server() {
                                                 &S::OPC_UA_Server_SM3, &S::OPC_UA_Server_SM4};
     static constexpr std::string S::*Gateway[4] = {&S::OPC_UA_Server_GAT1, &S::OPC_UA_Server_GAT2,
                                                    &S::OPC_UA_Server_GAT3, &S::OPC_UA_Server_GAT4};
-    Add_Byte_Row(panel, 1, "E_OPC_UA_Server_IP", 407, 408, Address, E_OPC_UA_Server_IP);
-    Add_Byte_Row(panel, 2, "E_OPC_UA_Server_SM", 412, 413, Mask, E_OPC_UA_Server_SM);
+    Add_Byte_Row(panel, 1, "E_OPC_UA_Server_IP", par_gen_text::IP_Address,
+                 par_gen_text::IP_Address_Hints, Address, E_OPC_UA_Server_IP);
+    Add_Byte_Row(panel, 2, "E_OPC_UA_Server_SM", par_gen_text::Subnet_Mask,
+                 par_gen_text::Subnet_Mask_Hints, Mask, E_OPC_UA_Server_SM);
     // The gateway row has its check box in the label column, ahead of the bytes.
-    CB_OPC_UA_Server_En_GAT = Add_Check_Box(panel, 3, Label_Width, "CB_OPC_UA_Server_En_GAT", 417,
-                                            418, &S::OPC_UA_Server_EN_GAT);
-    Add_Byte_Row(panel, 3, "E_OPC_UA_Server_GAT", -1, 419, Gateway, E_OPC_UA_Server_GAT);
-    Add_Field(panel, 4, "E_OPC_UA_Server_Port", 1134, 1135, &S::OPC_UA_Server_Port);
+    CB_OPC_UA_Server_En_GAT =
+        Add_Check_Box(panel, 3, Label_Width, "CB_OPC_UA_Server_En_GAT", par_gen_text::Gateway,
+                      par_gen_text::Hint_Gateway, &S::OPC_UA_Server_EN_GAT);
+    Add_Byte_Row(panel, 3, "E_OPC_UA_Server_GAT", -1, par_gen_text::Gateway_Hints, Gateway,
+                 E_OPC_UA_Server_GAT);
+    Add_Field(panel, 4, "E_OPC_UA_Server_Port", par_gen_text::Port, par_gen_text::Hint_Port,
+              &S::OPC_UA_Server_Port);
 }
 
 void TFParGen::Build_J1939() {
@@ -391,34 +400,42 @@ void TFParGen::Build_J1939() {
     for (const J1939_Bit_Rate& rate : J1939_Bit_Rates)
         CB_J1939_Baudrate->addItem(Q(rate.label));
     label->setBuddy(CB_J1939_Baudrate);
-    localised_.push_back({label, 617, -1});
-    localised_.push_back({CB_J1939_Baudrate, -1, 618});
+    localised_.push_back({label, par_gen_text::Baudrate, -1});
+    localised_.push_back({CB_J1939_Baudrate, -1, par_gen_text::Hint_Baudrate});
 
-    Add_Field(panel, 2, "E_J1939_TimeOut", 619, 620, &S::J1939_TIMEOUT);
-    Add_Check_Box(panel, 3, Spanning_Box_Width, "CB_J1939_Enable_Peer_To_Peer", 621, 622,
+    Add_Field(panel, 2, "E_J1939_TimeOut", par_gen_text::Timeout, par_gen_text::Hint_Timeout,
+              &S::J1939_TIMEOUT);
+    Add_Check_Box(panel, 3, Spanning_Box_Width, "CB_J1939_Enable_Peer_To_Peer",
+                  par_gen_text::Peer_To_Peer, par_gen_text::Hint_Peer_To_Peer,
                   &S::J1939_PEER_TO_PEER);
-    Add_Field(panel, 4, "E_J1939_ID_Device", 623, 624, &S::J1939_Device_ID);
+    Add_Field(panel, 4, "E_J1939_ID_Device", par_gen_text::Device_ID, par_gen_text::Hint_Device_ID,
+              &S::J1939_Device_ID);
 }
 
 void TFParGen::Build_NTP() {
-    Add_Field(CP_NTP, 1, "E_NTP_Server_URL", 565, 566, &S::NTP_Server_URL);
-    Add_Field(CP_NTP, 2, "E_NTP_Poll_Time", 567, 568, &S::NTP_Poll_Time);
+    Add_Field(CP_NTP, 1, "E_NTP_Server_URL", par_gen_text::Server_URL,
+              par_gen_text::Hint_Server_URL, &S::NTP_Server_URL);
+    Add_Field(CP_NTP, 2, "E_NTP_Poll_Time", par_gen_text::Poll_Time, par_gen_text::Hint_Poll_Time,
+              &S::NTP_Poll_Time);
 }
 
 void TFParGen::Set_Lang() {
     const Text_Table& texts = state_.Texts;
     auto text = [&](int n) { return Q(texts.Get_Text(n)); };
 
-    setWindowTitle(text(400));
-    L_SW_Desc->setText(text(401));
+    setWindowTitle(text(par_gen_text::Caption));
+    L_SW_Desc->setText(text(par_gen_text::Description));
     L_SW_Desc->adjustSize();
-    Btn_OK->setText(text(402));
-    Btn_Cancel->setText(text(403));
-    Btn_OK->setToolTip(text(404));
-    Btn_Cancel->setToolTip(text(405));
+    Btn_OK->setText(text(par_gen_text::Btn_OK));
+    Btn_Cancel->setText(text(par_gen_text::Btn_Cancel));
+    Btn_OK->setToolTip(text(par_gen_text::Hint_OK));
+    Btn_Cancel->setToolTip(text(par_gen_text::Hint_Cancel));
 
     const std::pair<Collapsible_Panel*, int> captions[] = {
-        {CP_Ethernet_Connection, 1151}, {CP_OPC_UA_Server, 406}, {CP_J1939, 616}, {CP_NTP, 564}};
+        {CP_Ethernet_Connection, par_gen_text::Panel_Ethernet_Connection},
+        {CP_OPC_UA_Server, par_gen_text::Panel_OPC_UA_Server},
+        {CP_J1939, par_gen_text::Panel_J1939},
+        {CP_NTP, par_gen_text::Panel_NTP}};
     int number = 1;
     for (const auto& [panel, caption] : captions)
         panel->Set_Caption(QString::number(number++) + QStringLiteral(". ") + text(caption));
@@ -490,7 +507,7 @@ void TFParGen::Move_GroupBoxs() {
 
     const ParGen_Enabling enabling = Enabling_For(CB_EthConn_En_DHCP_Cable->isChecked());
     CB_EthConn_En_DHCP_WiFi->setEnabled(enabling.DHCP_WiFi_Box);
-    for (std::string_view name : Address_Dot_Chain)
+    for (std::string_view name : DHCP_Address_Fields)
         if (auto* field = findChild<QLineEdit*>(Q(name)))
             field->setEnabled(enabling.Address_Fields);
 }

@@ -1,6 +1,6 @@
 #include "update/ui/boot_window.h"
 
-#include "app/program_state.h"
+#include "state/program_state.h"
 #include "common/ui/look.h"
 #include "common/ui/message_box.h"
 #include "common/ui/qt_text.h"

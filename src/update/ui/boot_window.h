@@ -2,7 +2,7 @@
 // back; a check that the device answers, then the update job and the Ethernet updater.
 #pragma once
 
-#include "app/start_program.h"
+#include "common/start_program.h"
 #include "common/ui/localised.h"
 #include "update/reachability.h"
 

@@ -17,8 +17,12 @@ struct Start_Program_Options {
     std::chrono::milliseconds bound = Start_Program_Bound;
 };
 
-// `NomeSW` the program file, `Parameter` its command line (may be empty), `tipo` true to start
-// it hidden.
+// The window mode `tipo` asks for.
+inline constexpr bool Start_Shown = false;
+inline constexpr bool Start_Hidden = true;
+
+// `NomeSW` the program file, `Parameter` its command line (may be empty), `tipo` the window
+// mode: Start_Shown or Start_Hidden.
 void Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, bool tipo,
                    const Start_Program_Options& options = {});
 

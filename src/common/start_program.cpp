@@ -1,4 +1,4 @@
-#include "app/start_program.h"
+#include "common/start_program.h"
 
 #include <chrono>
 
@@ -42,7 +42,7 @@ void Start_Program(const std::filesystem::path& NomeSW, const std::string& Param
     request.fMask = SEE_MASK_NOCLOSEPROCESS;
     request.lpFile = file.c_str();
     request.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
-    request.nShow = tipo ? SW_HIDE : SW_SHOWNORMAL;
+    request.nShow = tipo == Start_Hidden ? SW_HIDE : SW_SHOWNORMAL;
 
     // Auto-reset and not signalled; an event of that name that already exists is shared.
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, L"HandleCed");
