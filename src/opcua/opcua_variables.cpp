@@ -2,6 +2,7 @@
 
 #include "common/value_rules.h"
 #include "common/xml_file.h"
+#include "opcua/opcua_texts.h"
 #include "text/text_table.h"
 
 #include <algorithm>
@@ -59,6 +60,19 @@ std::vector<std::string> Names(std::initializer_list<std::string_view> names) {
     return {names.begin(), names.end()};
 }
 
+// One column of the grid; only the Enable check box is centred.
+Column_Layout Column(int title_text, int hint_text, Cell_Editor editor, int width, uint32_t colour,
+                     int column, std::vector<std::string> picks = {}) {
+    return {title_text,
+            hint_text,
+            editor,
+            std::move(picks),
+            width,
+            colour,
+            editor == Cell_Editor::Check_Box,
+            Attribute(column)};
+}
+
 } // namespace
 
 Table_Layout OPC_UA_Variables_Layout() {
@@ -66,21 +80,22 @@ Table_Layout OPC_UA_Variables_Layout() {
     for (const OPC_UA_Type& type : OPC_UA_Types)
         type_names.emplace_back(type.name);
 
+    using namespace opcua_text;
     Table_Layout layout;
     layout.kind = Grid_Kind::Check_Box_Grid;
     layout.rows = OPC_UA_Variable_Rows;
     // Column 0 is painted in the grid's fixed-cell colour, not in the colour given here.
     layout.columns = {
-        {1414, 0, Cell_Editor::Text, {}, 40, 0xFFFFFF, false, Attribute(0)},
-        {1415, 1421, Cell_Editor::Check_Box, {}, 50, 0xFFD8B0, true, Attribute(Col_Enable)},
-        {1416, 1422, Cell_Editor::Pick_List, std::move(type_names), 120, 0xE0FAFE, false,
-         Attribute(Col_Type)},
-        {1417, 1423, Cell_Editor::Text, {}, 100, 0xA8FFA8, false, Attribute(Col_Position)},
-        {1418, 1424, Cell_Editor::Text, {}, 100, 0xA8FFA8, false, Attribute(Col_Length)},
-        {1419, 1425, Cell_Editor::Text, {}, 280, 0xFCD6F4, false, Attribute(Col_Name)},
-        {1429, 1430, Cell_Editor::Pick_List, Names({Read_Only_Text, Read_Write_Text}), 100,
-         0xFCD6F4, false, Attribute(Col_Read_Write)},
-        {1420, 1426, Cell_Editor::Text, {}, 280, 0xFFFFFF, false, Attribute(Col_Mnemonic)},
+        Column(Title_N, 0, Cell_Editor::Text, 40, 0xFFFFFF, 0),
+        Column(Title_Enable, Hint_Enable, Cell_Editor::Check_Box, 50, 0xFFD8B0, Col_Enable),
+        Column(Title_Type, Hint_Type, Cell_Editor::Pick_List, 120, 0xE0FAFE, Col_Type,
+               std::move(type_names)),
+        Column(Title_Position, Hint_Position, Cell_Editor::Text, 100, 0xA8FFA8, Col_Position),
+        Column(Title_Length, Hint_Length, Cell_Editor::Text, 100, 0xA8FFA8, Col_Length),
+        Column(Title_Name, Hint_Name, Cell_Editor::Text, 280, 0xFCD6F4, Col_Name),
+        Column(Title_Read_Write, Hint_Read_Write, Cell_Editor::Pick_List, 100, 0xFCD6F4,
+               Col_Read_Write, Names({Read_Only_Text, Read_Write_Text})),
+        Column(Title_Mnemonic, Hint_Mnemonic, Cell_Editor::Text, 280, 0xFFFFFF, Col_Mnemonic),
     };
     return layout;
 }

@@ -59,24 +59,6 @@ inline constexpr std::array<OPC_UA_Type, 13> OPC_UA_Types = {{
 inline constexpr std::string_view Read_Only_Text = "Read Only";
 inline constexpr std::string_view Read_Write_Text = "Read/Write";
 
-// The window's texts.
-namespace opcua_text {
-inline constexpr int Caption = 1400;
-inline constexpr int Description = 1401;
-inline constexpr int Btn_OK = 1402;
-inline constexpr int Btn_Cancel = 1403;
-inline constexpr int Btn_DelRow = 1404;
-inline constexpr int Btn_InsRow = 1405;
-inline constexpr int Btn_CopyRow = 1406;
-inline constexpr int Btn_PasteRow = 1407;
-inline constexpr int Hint_DelRow = 1410;
-inline constexpr int Hint_InsRow = 1411;
-inline constexpr int Hint_CopyRow = 1412;
-inline constexpr int Hint_PasteRow = 1413;
-inline constexpr int Position_Error = 1427;  // "Error row %d!! Position Must be Between 0 and %d"
-inline constexpr int Delete_Question = 1428; // "Are you sure to delete the Row number %d"
-} // namespace opcua_text
-
 // The columns as the grid, the checks and the file see them: titles, title hints, editors,
 // widths, colours and file attributes.
 Table_Layout OPC_UA_Variables_Layout();
@@ -87,7 +69,8 @@ Table_Layout OPC_UA_Variables_Layout();
 void VarSetLength(Rule_Table& table, std::string_view type_text, int row);
 
 // The check before saving: the first enabled row with a type whose Position does not read as
-// 0..1999 gives text 1427 filled with the row and 2000. Free rows do not end the check.
+// 0..1999 gives opcua_text::Position_Error filled with the row and 2000. Free rows do not end the
+// check.
 std::optional<std::string> Controllo_dati(const Rule_Table& table, const Text_Table& texts);
 
 // What a load found in the file.
@@ -131,7 +114,7 @@ public:
     // a cell outside the grid or a pick that is not in the column's list.
     bool Edit_Text(int row, int column, std::string text);
 
-    // Text 1428 filled with `row`; none outside 1..250.
+    // opcua_text::Delete_Question filled with `row`; none outside 1..250.
     std::optional<std::string> Delete_Question(int row, const Text_Table& texts) const;
     // After a Yes: the rows below move up one; the bottom row becomes an enabled, empty row
     // that stays editable.

@@ -1,3 +1,4 @@
+#include "opcua/opcua_texts.h"
 #include "opcua/opcua_variables.h"
 #include "opcua_test_support.h"
 #include "text/text_table.h"

@@ -2,6 +2,7 @@
 
 #include "app/program_state.h"
 #include "common/ui/qt_text.h"
+#include "opcua/opcua_texts.h"
 #include "opcua/opcua_variables.h"
 
 namespace zr9::ui {
