@@ -20,7 +20,8 @@ Column_Layout Text_Column(int title_text, int hint_text, int width, const char* 
 }
 
 Column_Layout Data_Page_Column(int title_text, int hint_text, int width) {
-    return {title_text, hint_text, Cell_Editor::Pick_List, {"0", "1"}, width, White, false, "DP"};
+    return {title_text, hint_text, Cell_Editor::Pick_List, {"0", "1"}, width,
+            White,      false,     frame_file::DP};
 }
 
 Column_Layout Check_Column(int title_text, int hint_text, int width, const char* attribute,
@@ -80,7 +81,7 @@ Status Save_Frame_File(const std::filesystem::path& file, const Rule_Table& tabl
 
     const int frames = Frame_Count(table, kind.pgn_column);
     for (int row = 1; row <= frames; ++row) {
-        pugi::xml_node element = root.append_child("row");
+        pugi::xml_node element = root.append_child(frame_file::Row_Element);
         for (int column = 1; column <= table.Columns(); ++column)
             element.append_attribute(kind.layout.columns[column].attribute)
                 .set_value(table.Text(row, column).c_str());

@@ -6,6 +6,7 @@
 
 #include "common/result.h"
 #include "common/rule_table.h"
+#include "j1939/frame_format.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -16,9 +17,6 @@
 namespace zr9 {
 
 class Text_Table;
-
-// Both windows hold 512 frames in rows 1..512.
-inline constexpr int Frame_List_Rows = 512;
 
 // Small helpers of the two lists, kept apart from the names of other areas.
 namespace frame_list {

@@ -28,15 +28,15 @@ Table_Layout Make_Table_Layout() {
     layout.columns = {
         Text_Column(Title_N, 0, 40, ""),
         Data_Page_Column(Title_DP, Hint_DP, 65),
-        Text_Column(Title_PGN, Hint_PGN, 85, "PGN"),
-        Text_Column(Title_SA, Hint_SA, 95, "SA"),
-        Check_Column(Title_TP, Hint_TP, 113, "TP", true),
-        Text_Column(Title_TP_Start, Hint_TP_Start, 65, "TP_Start"),
-        Text_Column(Title_TP_NByte, Hint_TP_NByte, 55, "TP_NByte"),
-        Check_Column(Title_Delete, Hint_Delete, 75, "Delete", true),
-        Check_Column(Title_OnRequest, Hint_OnRequest, 75, "OnRequest", true),
-        Text_Column(Title_OnReq_Time, Hint_OnReq_Time, 65, "OnReq_Time"),
-        Text_Column(Title_Mnemonic, Hint_Mnemonic, 120, "Mnemonic"),
+        Text_Column(Title_PGN, Hint_PGN, 85, frame_file::PGN),
+        Text_Column(Title_SA, Hint_SA, 95, frame_file::SA),
+        Check_Column(Title_TP, Hint_TP, 113, frame_file::TP, true),
+        Text_Column(Title_TP_Start, Hint_TP_Start, 65, frame_file::TP_Start),
+        Text_Column(Title_TP_NByte, Hint_TP_NByte, 55, frame_file::TP_NByte),
+        Check_Column(Title_Delete, Hint_Delete, 75, frame_file::Delete, true),
+        Check_Column(Title_OnRequest, Hint_OnRequest, 75, frame_file::OnRequest, true),
+        Text_Column(Title_OnReq_Time, Hint_OnReq_Time, 65, frame_file::OnReq_Time),
+        Text_Column(Title_Mnemonic, Hint_Mnemonic, 120, frame_file::Mnemonic),
     };
     return layout;
 }
@@ -138,8 +138,12 @@ std::optional<std::string> Controllo_Dati(const Rule_Table& table, const Text_Ta
 }
 
 const Frame_List_Kind& List_Kind() {
-    static const Frame_List_Kind kind{Make_Table_Layout(),           Root_Element, column::PGN,
-                                      receive_text::Delete_Question, Read_Row,     Controllo_Dati};
+    static const Frame_List_Kind kind{Make_Table_Layout(),
+                                      frame_file::Receive_Root,
+                                      column::PGN,
+                                      receive_text::Delete_Question,
+                                      Read_Row,
+                                      Controllo_Dati};
     return kind;
 }
 

@@ -18,8 +18,6 @@ constexpr int32_t PGN_Max = 0x1FFFF;
 constexpr int32_t Source_Address_Max = 255;
 constexpr int32_t Send_Timer_Max = 65535;
 
-constexpr const char* Default_Number_Bytes = "8";
-
 Table_Layout Make_Table_Layout() {
     using namespace transmit_text;
     Table_Layout layout;
@@ -27,16 +25,17 @@ Table_Layout Make_Table_Layout() {
     layout.rows = Frame_List_Rows;
     layout.columns = {
         Text_Column(Title_N, 0, 40, ""),
-        Text_Column(Title_Priority, Hint_Priority, 50, "Priority"),
+        Text_Column(Title_Priority, Hint_Priority, 50, frame_file::Priority),
         Data_Page_Column(Title_DP, Hint_DP, 65),
-        Text_Column(Title_PGN, Hint_PGN, 85, "PGN"),
-        Text_Column(Title_SA, Hint_SA, 95, "SA"),
-        Text_Column(Title_TP_NByte, Hint_TP_NByte, 60, "TP_NByte"),
-        Check_Column(Title_On_Request, Hint_On_Request, 55, "On_Request", false),
-        Check_Column(Title_On_Data_Change, Hint_On_Data_Change, 80, "On_Data_Change", false),
-        Check_Column(Title_On_Timer, Hint_On_Timer, 60, "On_Timer", false),
-        Text_Column(Title_SendTimer, Hint_SendTimer, 70, "SendTimer"),
-        Text_Column(Title_Mnemonic, Hint_Mnemonic, 115, "Mnemonic"),
+        Text_Column(Title_PGN, Hint_PGN, 85, frame_file::PGN),
+        Text_Column(Title_SA, Hint_SA, 95, frame_file::SA),
+        Text_Column(Title_TP_NByte, Hint_TP_NByte, 60, frame_file::TP_NByte),
+        Check_Column(Title_On_Request, Hint_On_Request, 55, frame_file::On_Request, false),
+        Check_Column(Title_On_Data_Change, Hint_On_Data_Change, 80, frame_file::On_Data_Change,
+                     false),
+        Check_Column(Title_On_Timer, Hint_On_Timer, 60, frame_file::On_Timer, false),
+        Text_Column(Title_SendTimer, Hint_SendTimer, 70, frame_file::SendTimer),
+        Text_Column(Title_Mnemonic, Hint_Mnemonic, 115, frame_file::Mnemonic),
     };
     return layout;
 }
@@ -56,16 +55,16 @@ void Read_Row(pugi::xml_node element, Rule_Table& table, int row) {
     for (int column = column::Priority; column <= column::TP_NByte; ++column)
         read(column, "");
     if (table.Text(row, column::TP_NByte).empty())
-        table.Set_Text(row, column::TP_NByte, Default_Number_Bytes);
+        table.Set_Text(row, column::TP_NByte, std::to_string(frame_file::Default_TP_NByte));
 
     for (int column = column::On_Request; column <= column::On_Timer; ++column)
         table.Set_Text(row, column, std::string(No_Text));
     // Older files name one trigger in T_Type instead of the three flags.
-    if (pugi::xml_attribute type = element.attribute("T_Type")) {
+    if (pugi::xml_attribute type = element.attribute(frame_file::T_Type)) {
         const std::string trigger = Upper_Case(type.value());
-        if (trigger == "ON DATA CHANGE")
+        if (trigger == frame_file::T_Type_On_Data_Change)
             table.Set_Text(row, column::On_Data_Change, std::string(Yes_Text));
-        else if (trigger == "ON TIMER")
+        else if (trigger == frame_file::T_Type_On_Timer)
             table.Set_Text(row, column::On_Timer, std::string(Yes_Text));
     } else {
         for (int column = column::On_Request; column <= column::On_Timer; ++column)
@@ -114,9 +113,12 @@ std::optional<std::string> Controllo_Dati(const Rule_Table& table, const Text_Ta
 // and every row after it, would reach the file without having been checked, and the image
 // builder would read the missing PGN as 0.
 const Frame_List_Kind& List_Kind() {
-    static const Frame_List_Kind kind{
-        Make_Table_Layout(), Root_Element, column::PGN, transmit_text::Delete_Question, Read_Row,
-        Controllo_Dati};
+    static const Frame_List_Kind kind{Make_Table_Layout(),
+                                      frame_file::Transmit_Root,
+                                      column::PGN,
+                                      transmit_text::Delete_Question,
+                                      Read_Row,
+                                      Controllo_Dati};
     return kind;
 }
 

@@ -13,16 +13,6 @@ namespace zr9 {
 
 namespace {
 
-constexpr const char* Server_Element = "OPC_UA_Server";
-constexpr const char* Variables_Element = "OPC_UA_Server_Variables";
-constexpr const char* Row_Element = "row";
-
-const OPC_UA_Type* Find_Type(std::string_view name) {
-    auto found = std::find_if(OPC_UA_Types.begin(), OPC_UA_Types.end(),
-                              [name](const OPC_UA_Type& type) { return type.name == name; });
-    return found == OPC_UA_Types.end() ? nullptr : &*found;
-}
-
 // Each "%d" of a translated text takes the next number; a translation that drops one simply
 // shows fewer numbers.
 std::string Fill_Numbers(std::string_view pattern, std::initializer_list<int> numbers) {
@@ -40,8 +30,14 @@ std::string Fill_Numbers(std::string_view pattern, std::initializer_list<int> nu
 }
 
 // The file attribute of each column, column 0 having none.
-constexpr std::array<const char*, 8> Attribute_Names = {
-    "", "Enable", "Type", "Position", "Length", "Name", "ReadWrite", "Mnemonic"};
+constexpr std::array<const char*, 8> Attribute_Names = {"",
+                                                        opcua_file::Enable,
+                                                        opcua_file::Type,
+                                                        opcua_file::Position,
+                                                        opcua_file::Length,
+                                                        opcua_file::Name,
+                                                        opcua_file::ReadWrite,
+                                                        opcua_file::Mnemonic};
 
 const char* Attribute(int column) {
     return Attribute_Names[static_cast<size_t>(column)];
@@ -101,7 +97,7 @@ Table_Layout OPC_UA_Variables_Layout() {
 }
 
 void VarSetLength(Rule_Table& table, std::string_view type_text, int row) {
-    if (const OPC_UA_Type* type = Find_Type(type_text)) {
+    if (const OPC_UA_Type* type = Find_OPC_UA_Type(type_text)) {
         table.Set_Text(row, Col_Length, std::string(type->length));
         table.Set_Locked(row, Col_Length, type->length_locked);
     }
@@ -138,7 +134,8 @@ Result<OPC_UA_File_Load> Load_OPC_UA_Server_File(const std::filesystem::path& fi
 
     // The root is whatever node comes first; a file that does not start with the server
     // element simply holds no variables for us.
-    pugi::xml_node variables = First_Top_Level_Node(*document.value()).child(Variables_Element);
+    pugi::xml_node variables =
+        First_Top_Level_Node(*document.value()).child(opcua_file::Variables_Element);
     for (pugi::xml_node element : variables.children()) {
         // Comments between the rows are not variables.
         if (element.type() != pugi::node_element)
@@ -162,11 +159,11 @@ Result<OPC_UA_File_Load> Load_OPC_UA_Server_File(const std::filesystem::path& fi
 
 Status Save_OPC_UA_Server_File(const std::filesystem::path& file, const Rule_Table& table) {
     pugi::xml_document document;
-    pugi::xml_node root = document.append_child(Server_Element);
+    pugi::xml_node root = document.append_child(opcua_file::Root_Element);
     document.append_child(pugi::node_comment).set_value(Sw_Version_Comment);
-    pugi::xml_node variables = root.append_child(Variables_Element);
+    pugi::xml_node variables = root.append_child(opcua_file::Variables_Element);
     for (int row = 1; row <= table.Rows() && Has_Type(table, row); ++row) {
-        pugi::xml_node element = variables.append_child(Row_Element);
+        pugi::xml_node element = variables.append_child(opcua_file::Row_Element);
         element.append_attribute(Attribute(Col_Enable))
             .set_value(std::string(Yes_No_Text(table.Checked(row, Col_Enable))).c_str());
         for (int column = Col_Type; column <= Col_Mnemonic; ++column)

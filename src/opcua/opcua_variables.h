@@ -5,8 +5,8 @@
 
 #include "common/result.h"
 #include "common/rule_table.h"
+#include "opcua/opcua_format.h"
 
-#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,34 +30,6 @@ enum OPC_UA_Column : int {
     Col_Read_Write,
     Col_Mnemonic,
 };
-
-// One entry of the type pick list: the Length written when it is picked, and whether the
-// user may change that Length afterwards.
-struct OPC_UA_Type {
-    std::string_view name;
-    std::string_view length;
-    bool length_locked;
-};
-
-// In pick-list order.
-inline constexpr std::array<OPC_UA_Type, 13> OPC_UA_Types = {{
-    {"Boolean", "1", true},
-    {"Signed Byte", "1", true},
-    {"Byte", "1", true},
-    {"Int16", "2", true},
-    {"UInt16", "2", true},
-    {"Int32", "4", true},
-    {"UInt32", "4", true},
-    {"Int64", "8", true},
-    {"UInt64", "8", true},
-    {"Float", "4", true},
-    {"Double", "8", true},
-    {"String", "10", false},
-    {"ByteString", "10", false},
-}};
-
-inline constexpr std::string_view Read_Only_Text = "Read Only";
-inline constexpr std::string_view Read_Write_Text = "Read/Write";
 
 // The columns as the grid, the checks and the file see them: titles, title hints, editors,
 // widths, colours and file attributes.
