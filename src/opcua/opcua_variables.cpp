@@ -5,7 +5,6 @@
 #include "opcua/opcua_texts.h"
 #include "text/text_table.h"
 
-#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -162,7 +161,8 @@ Status Save_OPC_UA_Server_File(const std::filesystem::path& file, const Rule_Tab
     pugi::xml_node root = document.append_child(opcua_file::Root_Element);
     document.append_child(pugi::node_comment).set_value(Sw_Version_Comment);
     pugi::xml_node variables = root.append_child(opcua_file::Variables_Element);
-    for (int row = 1; row <= table.Rows() && Has_Type(table, row); ++row) {
+    const int rows = Rows_In_List(table, OPC_UA_List_End);
+    for (int row = 1; row <= rows; ++row) {
         pugi::xml_node element = variables.append_child(opcua_file::Row_Element);
         element.append_attribute(Attribute(Col_Enable))
             .set_value(std::string(Yes_No_Text(table.Checked(row, Col_Enable))).c_str());
@@ -172,73 +172,45 @@ Status Save_OPC_UA_Server_File(const std::filesystem::path& file, const Rule_Tab
     return Save_Xml_File(file, document);
 }
 
-OPC_UA_Variable_List::OPC_UA_Variable_List() : table_(OPC_UA_Variables_Layout()) {
-    Reset_OPC_UA_Variables(table_);
+OPC_UA_Variable_List::OPC_UA_Variable_List()
+    : Rule_List(OPC_UA_Variables_Layout(), OPC_UA_List_End, /*ticked=*/true) {
+    Reset_OPC_UA_Variables(Table());
 }
 
-Result<OPC_UA_File_Load> OPC_UA_Variable_List::Load(const std::filesystem::path& file) {
-    do_copy_ = false;
-    return Load_OPC_UA_Server_File(file, table_);
+Result<List_File_Load> OPC_UA_Variable_List::Read_File(const std::filesystem::path& file) {
+    return Load_OPC_UA_Server_File(file, Table());
 }
 
-std::optional<std::string> OPC_UA_Variable_List::Controllo_dati(const Text_Table& texts) const {
-    return zr9::Controllo_dati(table_, texts);
+std::optional<std::string> OPC_UA_Variable_List::Check_Rows(const Text_Table& texts) const {
+    return zr9::Controllo_dati(Table(), texts);
 }
 
 Status OPC_UA_Variable_List::Save(const std::filesystem::path& file) const {
-    return Save_OPC_UA_Server_File(file, table_);
+    return Save_OPC_UA_Server_File(file, Table());
 }
 
 void OPC_UA_Variable_List::Pick_Type(int row, std::string_view type_text) {
-    table_.Set_Text(row, Col_Type, std::string(type_text));
-    VarSetLength(table_, type_text, row);
+    Table().Set_Text(row, Col_Type, std::string(type_text));
+    VarSetLength(Table(), type_text, row);
 }
 
-bool OPC_UA_Variable_List::Edit_Text(int row, int column, std::string text) {
-    if (row < 1 || row > table_.Rows() || column < 1 || column > table_.Columns() ||
-        table_.Is_Check_Box(column) || table_.Locked(row, column))
-        return false;
-    const Column_Layout& layout = table_.Layout().columns[static_cast<size_t>(column)];
-    if (layout.editor == Cell_Editor::Pick_List &&
-        std::find(layout.picks.begin(), layout.picks.end(), text) == layout.picks.end())
-        return false;
+void OPC_UA_Variable_List::Put_Text(int row, int column, std::string text) {
     if (column == Col_Type)
         Pick_Type(row, text);
     else
-        table_.Set_Text(row, column, std::move(text));
-    return true;
+        Rule_List::Put_Text(row, column, std::move(text));
 }
 
-std::optional<std::string> OPC_UA_Variable_List::Delete_Question(int row,
-                                                                 const Text_Table& texts) const {
-    if (row < 1 || row > table_.Rows())
-        return std::nullopt;
+std::string OPC_UA_Variable_List::Delete_Text(int row, const Text_Table& texts) const {
     return Fill_Numbers(texts.Get_Text(opcua_text::Delete_Question), {row});
 }
 
-void OPC_UA_Variable_List::Row_Delete(int row) {
-    table_.Delete_Row(row, /*bottom_ticked=*/true, /*lock_bottom=*/false);
-}
-
-void OPC_UA_Variable_List::Row_Insert(int row) {
-    table_.Insert_Row(row, /*ticked=*/true);
-}
-
-void OPC_UA_Variable_List::Row_Copy(int row, Row_Clipboard& clipboard) {
-    table_.Copy_Row(row, clipboard);
-    do_copy_ = true;
-}
-
-Paste_Check OPC_UA_Variable_List::Check_Paste(int row, const Row_Clipboard& clipboard) const {
-    return table_.Check_Paste(row, clipboard, do_copy_);
-}
-
 void OPC_UA_Variable_List::Row_Paste(int row, const Row_Clipboard& clipboard) {
-    table_.Paste_Row(row, clipboard);
-    std::string length = table_.Text(row, Col_Length);
-    std::string type = table_.Text(row, Col_Type);
-    VarSetLength(table_, type, row);
-    table_.Set_Text(row, Col_Length, std::move(length));
+    Rule_List::Row_Paste(row, clipboard);
+    std::string length = Table().Text(row, Col_Length);
+    std::string type = Table().Text(row, Col_Type);
+    VarSetLength(Table(), type, row);
+    Table().Set_Text(row, Col_Length, std::move(length));
 }
 
 } // namespace zr9

@@ -129,7 +129,7 @@ bool Rule_Table_Window::Edit_Cell(int row, int column, std::string text) {
 }
 
 bool Rule_Table_Window::Check_List() {
-    const std::optional<std::string> error = list_->Check(state_.Texts);
+    const std::optional<std::string> error = list_->Check_Rows(state_.Texts);
     if (error)
         Show_Error(this, Q(*error));
     return !error;

@@ -8,8 +8,6 @@ namespace zr9::ui {
 
 namespace {
 
-using Frame_List = Rule_List_Of<Frame_List_Editor>;
-
 Rule_Window_Texts Window_Texts() {
     using namespace transmit_text;
     return {Caption,
@@ -21,13 +19,13 @@ Rule_Window_Texts Window_Texts() {
 } // namespace
 
 TFTransmitJ1939::TFTransmitJ1939(Program_State& state, QWidget* parent)
-    : Rule_Table_Window(state, std::make_unique<Frame_List>(transmit_j1939::List_Kind()),
+    : Rule_Table_Window(state, std::make_unique<Frame_List_Editor>(transmit_j1939::List_Kind()),
                         Window_Texts(), {800, 337}, parent) {
     setObjectName(QStringLiteral("TFTransmitJ1939"));
 }
 
 Frame_List_Editor& TFTransmitJ1939::List() {
-    return static_cast<Frame_List&>(*list_).Get();
+    return static_cast<Frame_List_Editor&>(*list_);
 }
 
 bool TFTransmitJ1939::Controllo_Dati() {
