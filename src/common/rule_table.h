@@ -46,14 +46,10 @@ struct Row_Clipboard {
 // What a paste into a row must do first.
 enum class Paste_Check {
     Ready,          // paste without asking
-    Ask_Overwrite,  // text 1300: the row is in use
-    Bad_Copy,       // text 1301: the clipboard does not fit the row
-    Nothing_Copied, // text 1302: no row copied in this window since it opened
+    Ask_Overwrite,  // rule_table_text::Paste_Overwrite: the row is in use
+    Bad_Copy,       // rule_table_text::Paste_Bad_Copy: the clipboard does not fit the row
+    Nothing_Copied, // rule_table_text::Paste_Nothing_Copied: no row copied since it opened
 };
-
-inline constexpr int Text_Paste_Overwrite = 1300;
-inline constexpr int Text_Paste_Bad_Copy = 1301;
-inline constexpr int Text_Paste_Nothing_Copied = 1302;
 
 struct Cell_Position {
     int row = 0;

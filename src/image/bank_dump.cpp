@@ -8,6 +8,7 @@
 #include "image/frame_tables.h"
 #include "image/memory_layout.h"
 #include "image/param_block.h"
+#include "opcua/opcua_format.h"
 
 #include <algorithm>
 #include <array>
@@ -48,28 +49,6 @@ constexpr uint32_t Unset_U32 = 0xFFFFFFFF;
 
 constexpr size_t Label_Width = 22;
 
-struct Type_Name {
-    uint32_t code;
-    std::string_view name;
-};
-
-// The reverse of OPC_UA_Type_Code: the device's code for each OPC UA built-in type.
-constexpr std::array<Type_Name, 13> Type_Names = {{
-    {0, "Boolean"},
-    {1, "Signed Byte"},
-    {2, "Byte"},
-    {3, "Int16"},
-    {4, "UInt16"},
-    {5, "Int32"},
-    {6, "UInt32"},
-    {7, "Int64"},
-    {8, "UInt64"},
-    {9, "Float"},
-    {10, "Double"},
-    {11, "String"},
-    {14, "ByteString"},
-}};
-
 struct Bit_Word {
     uint32_t bit;
     std::string_view word;
@@ -108,9 +87,8 @@ std::string Address(uint64_t value) {
 }
 
 std::string Type_Name_Of(uint32_t code) {
-    for (const Type_Name& type : Type_Names)
-        if (type.code == code)
-            return std::string(type.name);
+    if (const OPC_UA_Type* type = Find_OPC_UA_Type_By_Code(code))
+        return std::string(type->name);
     return "code " + std::to_string(code);
 }
 

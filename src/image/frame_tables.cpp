@@ -5,6 +5,7 @@
 #include "common/xml_file.h"
 #include "image/param_block.h"
 #include "image/row_attributes.h"
+#include "j1939/frame_format.h"
 
 #include <string>
 #include <string_view>
@@ -16,8 +17,6 @@ namespace frame = layout::frame;
 namespace param = layout::param;
 
 namespace {
-
-constexpr int32_t Default_TP_NByte = 8;
 
 enum Receive_Attribute : size_t {
     R_DP,
@@ -32,7 +31,9 @@ enum Receive_Attribute : size_t {
     Receive_Attribute_Count
 };
 constexpr std::array<const char*, Receive_Attribute_Count> Receive_Attribute_Names = {
-    "DP", "PGN", "SA", "TP", "TP_Start", "TP_NByte", "Delete", "OnRequest", "OnReq_Time"};
+    frame_file::DP,     frame_file::PGN,       frame_file::SA,
+    frame_file::TP,     frame_file::TP_Start,  frame_file::TP_NByte,
+    frame_file::Delete, frame_file::OnRequest, frame_file::OnReq_Time};
 
 enum Transmit_Attribute : size_t {
     T_Priority,
@@ -47,8 +48,15 @@ enum Transmit_Attribute : size_t {
     Transmit_Attribute_Count
 };
 constexpr std::array<const char*, Transmit_Attribute_Count> Transmit_Attribute_Names = {
-    "Priority",       "DP",       "PGN",      "SA", "TP_NByte", "On_Request",
-    "On_Data_Change", "On_Timer", "SendTimer"};
+    frame_file::Priority,
+    frame_file::DP,
+    frame_file::PGN,
+    frame_file::SA,
+    frame_file::TP_NByte,
+    frame_file::On_Request,
+    frame_file::On_Data_Change,
+    frame_file::On_Timer,
+    frame_file::SendTimer};
 
 template <size_t N> int32_t Number(const Row_Attributes<N>& row, size_t i, int32_t fallback) {
     return row.Has(i) ? Read_Int(row.Text(i), fallback) : fallback;
@@ -73,7 +81,7 @@ TJ1939_Frame Receive_Frame(pugi::xml_node element, bool peer_to_peer, uint32_t d
     record.TP = Is_Yes(row.Text(R_TP)) ? 1 : 0;
     record.Data_Offset = static_cast<uint16_t>(data_position);
     record.TP_Start = static_cast<uint16_t>(Number(row, R_TP_Start, 0));
-    record.TP_NByte = static_cast<uint16_t>(Number(row, R_TP_NByte, Default_TP_NByte));
+    record.TP_NByte = static_cast<uint16_t>(Number(row, R_TP_NByte, frame_file::Default_TP_NByte));
     if (Is_Yes_Any_Case(row.Text(R_OnRequest)))
         record.Frame_Flags |= frame::Flag_Receive_On_Request;
     record.OnReq_Time = static_cast<uint32_t>(Number(row, R_OnReq_Time, 0));
@@ -98,7 +106,7 @@ TJ1939_Frame Transmit_Frame(pugi::xml_node element, uint32_t data_position) {
         record.Frame_Flags |= frame::Flag_On_Timer;
         record.Send_Timer = static_cast<uint32_t>(Number(row, T_SendTimer, 0));
     }
-    const int32_t bytes = Number(row, T_TP_NByte, Default_TP_NByte);
+    const int32_t bytes = Number(row, T_TP_NByte, frame_file::Default_TP_NByte);
     record.TP_NByte = static_cast<uint16_t>(bytes);
     record.TP = bytes > 8 ? 1 : 0;
     record.Data_Offset = static_cast<uint16_t>(data_position);

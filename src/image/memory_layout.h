@@ -2,6 +2,8 @@
 // of the two banks is defined here and nowhere else.
 #pragma once
 
+#include "j1939/frame_format.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -19,7 +21,8 @@ inline constexpr size_t Param_Block_Size = 2048;
 
 // Bank 2: the receive frame table, the transmit frame table, then the OPC UA variable block.
 inline constexpr size_t Frame_Record_Size = 32;
-inline constexpr size_t Frame_Table_Records = 512;
+// One record per row of the frame list.
+inline constexpr size_t Frame_Table_Records = Frame_List_Rows;
 inline constexpr size_t Frame_Table_Size = Frame_Record_Size * Frame_Table_Records; // 16384
 inline constexpr size_t Rec_Table_Offset = 0x0000;
 inline constexpr size_t Send_Table_Offset = 0x4000;

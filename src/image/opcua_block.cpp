@@ -6,38 +6,17 @@
 #include "common/xml_file.h"
 #include "image/memory_layout.h"
 #include "image/row_attributes.h"
+#include "opcua/opcua_format.h"
 
 #include <array>
 #include <cstring>
 #include <system_error>
-#include <utility>
 
 namespace zr9 {
 
 namespace block = layout::opcua;
 
 namespace {
-
-// The type names of the variable list and the device's code for each.
-constexpr std::array<std::pair<std::string_view, uint32_t>, 13> Type_Codes = {{
-    {"Boolean", 0},
-    {"Signed Byte", 1},
-    {"Byte", 2},
-    {"Int16", 3},
-    {"UInt16", 4},
-    {"Int32", 5},
-    {"UInt32", 6},
-    {"Int64", 7},
-    {"UInt64", 8},
-    {"Float", 9},
-    {"Double", 10},
-    {"String", 11},
-    {"ByteString", 14},
-}};
-
-constexpr const char* Server_Element = "OPC_UA_Server";
-constexpr const char* Variables_Element = "OPC_UA_Server_Variables";
-constexpr std::string_view Read_Write_Text = "Read/Write";
 
 enum Variable_Attribute : size_t {
     V_Type,
@@ -48,7 +27,8 @@ enum Variable_Attribute : size_t {
     Variable_Attribute_Count
 };
 constexpr std::array<const char*, Variable_Attribute_Count> Variable_Attribute_Names = {
-    "Type", "Position", "Length", "ReadWrite", "Name"};
+    opcua_file::Type, opcua_file::Position, opcua_file::Length, opcua_file::ReadWrite,
+    opcua_file::Name};
 
 TOPC_UA_Var Read_Variable(pugi::xml_node element) {
     const Row_Attributes row(element, Variable_Attribute_Names);
@@ -64,7 +44,7 @@ TOPC_UA_Var Read_Variable(pugi::xml_node element) {
 }
 
 bool Is_Published(pugi::xml_node row) {
-    return Is_Yes(row.attribute("Enable").value());
+    return Is_Yes(row.attribute(opcua_file::Enable).value());
 }
 
 uint8_t* Put_Text(uint8_t* at, const std::u16string& text) {
@@ -77,10 +57,8 @@ uint8_t* Put_Text(uint8_t* at, const std::u16string& text) {
 } // namespace
 
 uint32_t OPC_UA_Type_Code(std::string_view type_name) {
-    for (const auto& [name, code] : Type_Codes)
-        if (name == type_name)
-            return code;
-    return 0;
+    const OPC_UA_Type* type = Find_OPC_UA_Type(type_name);
+    return type ? type->device_code : 0;
 }
 
 Status Read_OPC_UA_Variables(const std::filesystem::path& opcua_file, uint32_t base,
@@ -91,7 +69,8 @@ Status Read_OPC_UA_Variables(const std::filesystem::path& opcua_file, uint32_t b
         if (!document)
             return document.error();
         // A file without the two elements holds no variables.
-        pugi::xml_node rows = (*document)->child(Server_Element).child(Variables_Element);
+        pugi::xml_node rows =
+            (*document)->child(opcua_file::Root_Element).child(opcua_file::Variables_Element);
         size_t published = 0;
         for (pugi::xml_node row : rows.children())
             if (row.type() == pugi::node_element && Is_Published(row))

@@ -3,7 +3,6 @@
 #include "common/xml_file.h"
 #include "text/text_table.h"
 
-#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -20,7 +19,8 @@ Column_Layout Text_Column(int title_text, int hint_text, int width, const char* 
 }
 
 Column_Layout Data_Page_Column(int title_text, int hint_text, int width) {
-    return {title_text, hint_text, Cell_Editor::Pick_List, {"0", "1"}, width, White, false, "DP"};
+    return {title_text, hint_text, Cell_Editor::Pick_List, {"0", "1"}, width,
+            White,      false,     frame_file::DP};
 }
 
 Column_Layout Check_Column(int title_text, int hint_text, int width, const char* attribute,
@@ -40,10 +40,7 @@ std::string Attribute_Text(pugi::xml_node element, const char* name, const char*
 } // namespace frame_list
 
 int Frame_Count(const Rule_Table& table, int pgn_column) {
-    for (int row = 1; row <= table.Rows(); ++row)
-        if (table.Text(row, pgn_column).empty())
-            return row - 1;
-    return table.Rows();
+    return Rows_In_List(table, {pgn_column, /*blanks_are_empty=*/false});
 }
 
 Result<Frame_File_Load> Load_Frame_File(const std::filesystem::path& file, Rule_Table& table,
@@ -80,7 +77,7 @@ Status Save_Frame_File(const std::filesystem::path& file, const Rule_Table& tabl
 
     const int frames = Frame_Count(table, kind.pgn_column);
     for (int row = 1; row <= frames; ++row) {
-        pugi::xml_node element = root.append_child("row");
+        pugi::xml_node element = root.append_child(frame_file::Row_Element);
         for (int column = 1; column <= table.Columns(); ++column)
             element.append_attribute(kind.layout.columns[column].attribute)
                 .set_value(table.Text(row, column).c_str());
@@ -89,62 +86,23 @@ Status Save_Frame_File(const std::filesystem::path& file, const Rule_Table& tabl
 }
 
 Frame_List_Editor::Frame_List_Editor(const Frame_List_Kind& kind)
-    : kind_(&kind), table_(kind.layout) {}
+    : Rule_List(kind.layout, {kind.pgn_column, /*blanks_are_empty=*/false}, /*ticked=*/false),
+      kind_(&kind) {}
 
-Result<Frame_File_Load> Frame_List_Editor::Load(const std::filesystem::path& file) {
-    do_copy_ = false;
-    return Load_Frame_File(file, table_, *kind_);
+Result<List_File_Load> Frame_List_Editor::Read_File(const std::filesystem::path& file) {
+    return Load_Frame_File(file, Table(), *kind_);
 }
 
-std::optional<std::string> Frame_List_Editor::Controllo_Dati(const Text_Table& texts) const {
-    return kind_->validate(table_, texts);
+std::optional<std::string> Frame_List_Editor::Check_Rows(const Text_Table& texts) const {
+    return kind_->validate(Table(), texts);
 }
 
 Status Frame_List_Editor::Save(const std::filesystem::path& file) const {
-    return Save_Frame_File(file, table_, *kind_);
+    return Save_Frame_File(file, Table(), *kind_);
 }
 
-std::optional<std::string> Frame_List_Editor::Delete_Question(int row,
-                                                              const Text_Table& texts) const {
-    if (row < 1 || row > table_.Rows())
-        return std::nullopt;
+std::string Frame_List_Editor::Delete_Text(int row, const Text_Table& texts) const {
     return texts.Get_Text(kind_->delete_question_text) + std::to_string(row);
-}
-
-void Frame_List_Editor::Row_Delete(int row) {
-    table_.Delete_Row(row, false, false);
-}
-
-void Frame_List_Editor::Row_Insert(int row) {
-    table_.Insert_Row(row, false);
-}
-
-void Frame_List_Editor::Row_Copy(int row, Row_Clipboard& clipboard) {
-    // A row outside the list copies nothing, so it must not unlock the paste either.
-    if (row < 1 || row > table_.Rows())
-        return;
-    table_.Copy_Row(row, clipboard);
-    do_copy_ = true;
-}
-
-Paste_Check Frame_List_Editor::Check_Paste(int row, const Row_Clipboard& clipboard) const {
-    return table_.Check_Paste(row, clipboard, do_copy_);
-}
-
-void Frame_List_Editor::Row_Paste(int row, const Row_Clipboard& clipboard) {
-    table_.Paste_Row(row, clipboard);
-}
-
-bool Frame_List_Editor::Edit_Text(int row, int column, std::string text) {
-    if (row < 1 || row > table_.Rows() || column < 1 || column > table_.Columns() ||
-        table_.Is_Check_Box(column))
-        return false;
-    const Column_Layout& layout = table_.Layout().columns[static_cast<size_t>(column)];
-    if (layout.editor == Cell_Editor::Pick_List &&
-        std::find(layout.picks.begin(), layout.picks.end(), text) == layout.picks.end())
-        return false;
-    table_.Set_Text(row, column, std::move(text));
-    return true;
 }
 
 } // namespace zr9

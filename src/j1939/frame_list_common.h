@@ -5,7 +5,9 @@
 #pragma once
 
 #include "common/result.h"
+#include "common/rule_list.h"
 #include "common/rule_table.h"
+#include "j1939/frame_format.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -16,9 +18,6 @@
 namespace zr9 {
 
 class Text_Table;
-
-// Both windows hold 512 frames in rows 1..512.
-inline constexpr int Frame_List_Rows = 512;
 
 // Small helpers of the two lists, kept apart from the names of other areas.
 namespace frame_list {
@@ -44,12 +43,9 @@ std::string Attribute_Text(pugi::xml_node element, const char* name, const char*
 
 } // namespace frame_list
 
-// What a load found beyond the table. The window warns about rows that did not fit,
-// because saving the list afterwards would drop them from the file for good.
-struct Frame_File_Load {
-    int rows = 0;             // rows filled from the file, from row 1 on
-    int rows_not_fitting = 0; // row elements after the last table row, left out
-};
+// What a load found beyond the table: rows_not_fitting counts the row elements after the
+// last table row.
+using Frame_File_Load = List_File_Load;
 
 // What sets one frame list apart from the other.
 struct Frame_List_Kind {
@@ -79,45 +75,27 @@ Result<Frame_File_Load> Load_Frame_File(const std::filesystem::path& file, Rule_
 Status Save_Frame_File(const std::filesystem::path& file, const Rule_Table& table,
                        const Frame_List_Kind& kind);
 
-// The grid of one frame window between its opening and OK, with the window's `Do_Copy`.
-class Frame_List_Editor {
+// The grid of one frame window between its opening and OK.
+class Frame_List_Editor : public Rule_List {
 public:
     explicit Frame_List_Editor(const Frame_List_Kind& kind);
 
-    Rule_Table& Table() { return table_; }
-    const Rule_Table& Table() const { return table_; }
     const Frame_List_Kind& Kind() const { return *kind_; }
-    // True once a row has been copied since the last load.
-    bool Do_Copy() const { return do_copy_; }
 
-    // Opening the window: the list is reloaded from its file and `Do_Copy` cleared, so a
-    // paste never uses a row copied during an earlier opening.
-    Result<Frame_File_Load> Load(const std::filesystem::path& file);
-    // The first failing check's message; none when the list may be saved.
-    std::optional<std::string> Controllo_Dati(const Text_Table& texts) const;
-    Status Save(const std::filesystem::path& file) const;
+    Status Save(const std::filesystem::path& file) const override;
+    std::optional<std::string> Check_Rows(const Text_Table& texts) const override;
+    // The windows' name for the check before saving.
+    std::optional<std::string> Controllo_Dati(const Text_Table& texts) const {
+        return Check_Rows(texts);
+    }
 
-    // The confirmation to ask before deleting `row`; none when the row lies outside 1..512,
-    // where the delete does nothing and asks nothing.
-    std::optional<std::string> Delete_Question(int row, const Text_Table& texts) const;
-    // After a Yes: the rows below move up one, the last row is emptied.
-    void Row_Delete(int row);
-    // The rows from `row` move down one, the last one is lost; `row` is left wholly empty.
-    void Row_Insert(int row);
-    void Row_Copy(int row, Row_Clipboard& clipboard);
-    // Whether a paste into `row` may go ahead, must ask text 1300 first, or fails with text
-    // 1301 or 1302.
-    Paste_Check Check_Paste(int row, const Row_Clipboard& clipboard) const;
-    void Row_Paste(int row, const Row_Clipboard& clipboard);
-
-    // An edit the user makes in a cell: refused (false) for a check box, a cell outside the
-    // grid or a pick that is not in the column's list.
-    bool Edit_Text(int row, int column, std::string text);
+protected:
+    Result<List_File_Load> Read_File(const std::filesystem::path& file) override;
+    // The kind's question, then the row number.
+    std::string Delete_Text(int row, const Text_Table& texts) const override;
 
 private:
     const Frame_List_Kind* kind_;
-    Rule_Table table_;
-    bool do_copy_ = false;
 };
 
 } // namespace zr9

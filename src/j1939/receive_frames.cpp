@@ -1,6 +1,7 @@
 #include "j1939/receive_frames.h"
 
 #include "common/value_rules.h"
+#include "j1939/j1939_texts.h"
 #include "text/text_table.h"
 
 #include <cstdint>
@@ -11,19 +12,6 @@ using namespace frame_list;
 
 namespace {
 
-constexpr int Row_Error_Text = 3335;
-constexpr int Data_Page_Text = 3336;
-constexpr int PGN_Text = 3337;
-constexpr int Source_Address_Text = 3338;
-constexpr int TP_Start_Text = 3339;
-constexpr int TP_Sum_Text = 3340;
-constexpr int Both_Given_Text = 3341;
-constexpr int Start_Byte_Text = 3342;
-constexpr int Number_Bytes_Text = 3343;
-constexpr int Frame_Sum_Text = 3344;
-constexpr int Too_Many_Bytes_Text = 3345;
-constexpr int Request_Time_Text = 3346;
-
 constexpr int32_t PGN_Max = 0xFFFF;
 constexpr int32_t Source_Address_Max = 239;
 // The longest transport-protocol message: 255 packets of 7 bytes.
@@ -33,21 +21,22 @@ constexpr int32_t Request_Time_Min = 2;
 constexpr int32_t Request_Time_Max = 10000000;
 
 Table_Layout Make_Table_Layout() {
+    using namespace receive_text;
     Table_Layout layout;
     layout.kind = Grid_Kind::Column_Grid;
     layout.rows = Frame_List_Rows;
     layout.columns = {
-        Text_Column(3314, 0, 40, ""),
-        Data_Page_Column(3315, 3325, 65),
-        Text_Column(3316, 3326, 85, "PGN"),
-        Text_Column(3317, 3327, 95, "SA"),
-        Check_Column(3318, 3328, 113, "TP", true),
-        Text_Column(3319, 3329, 65, "TP_Start"),
-        Text_Column(3320, 3330, 55, "TP_NByte"),
-        Check_Column(3321, 3331, 75, "Delete", true),
-        Check_Column(3322, 3332, 75, "OnRequest", true),
-        Text_Column(3323, 3333, 65, "OnReq_Time"),
-        Text_Column(3324, 3334, 120, "Mnemonic"),
+        Text_Column(Title_N, 0, 40, ""),
+        Data_Page_Column(Title_DP, Hint_DP, 65),
+        Text_Column(Title_PGN, Hint_PGN, 85, frame_file::PGN),
+        Text_Column(Title_SA, Hint_SA, 95, frame_file::SA),
+        Check_Column(Title_TP, Hint_TP, 113, frame_file::TP, true),
+        Text_Column(Title_TP_Start, Hint_TP_Start, 65, frame_file::TP_Start),
+        Text_Column(Title_TP_NByte, Hint_TP_NByte, 55, frame_file::TP_NByte),
+        Check_Column(Title_Delete, Hint_Delete, 75, frame_file::Delete, true),
+        Check_Column(Title_OnRequest, Hint_OnRequest, 75, frame_file::OnRequest, true),
+        Text_Column(Title_OnReq_Time, Hint_OnReq_Time, 65, frame_file::OnReq_Time),
+        Text_Column(Title_Mnemonic, Hint_Mnemonic, 120, frame_file::Mnemonic),
     };
     return layout;
 }
@@ -84,10 +73,10 @@ struct Byte_Count {
 Byte_Count Transport_Protocol_Bytes(const std::string& start_text, const std::string& n_text) {
     const int64_t start = Read_Int(start_text, -1);
     if (Outside(start, 0, TP_Message_Max))
-        return {0, TP_Start_Text};
+        return {0, receive_text::TP_Start_Error};
     const int32_t bytes = Read_Int(n_text, -1);
     if (bytes < 0 || start + bytes > TP_Message_Max)
-        return {0, TP_Sum_Text};
+        return {0, receive_text::TP_Sum_Error};
     return {bytes, 0};
 }
 
@@ -97,19 +86,19 @@ Byte_Count Single_Frame_Bytes(const std::string& start_text, const std::string& 
     if (no_start && no_bytes)
         return {CAN_Frame_Bytes, 0};
     if (no_start || no_bytes)
-        return {0, Both_Given_Text};
+        return {0, receive_text::Both_Given_Error};
     // An unreadable cell reads as -1, and a negative value lowers the sum below: start -5
     // with 8 bytes, or a start of "abc", would pass it and reach the image as a bogus
     // offset. Each value must therefore be a number of 0 or more before the sum is looked
     // at; 0 stays allowed, since a start of 0 with 8 bytes is a valid frame.
     const int64_t start = Read_Int(start_text, -1);
     if (start < 0)
-        return {0, Start_Byte_Text};
+        return {0, receive_text::Start_Byte_Error};
     const int32_t bytes = Read_Int(n_text, -1);
     if (bytes < 0)
-        return {0, Number_Bytes_Text};
+        return {0, receive_text::Number_Bytes_Error};
     if (start + bytes > CAN_Frame_Bytes)
-        return {0, Frame_Sum_Text};
+        return {0, receive_text::Frame_Sum_Error};
     return {bytes, 0};
 }
 
@@ -117,7 +106,7 @@ Byte_Count Single_Frame_Bytes(const std::string& start_text, const std::string& 
 
 std::optional<std::string> Controllo_Dati(const Rule_Table& table, const Text_Table& texts) {
     auto row_error = [&](int row, int check_text) {
-        return Row_Error(texts, Row_Error_Text, row, check_text);
+        return Row_Error(texts, receive_text::Row_Error, row, check_text);
     };
     const int frames = Frame_Count(table, column::PGN);
     int64_t total = 0;
@@ -125,11 +114,11 @@ std::optional<std::string> Controllo_Dati(const Rule_Table& table, const Text_Ta
         auto cell = [&](int column) -> const std::string& { return table.Text(row, column); };
 
         if (cell(column::DP).empty())
-            return row_error(row, Data_Page_Text);
+            return row_error(row, receive_text::Data_Page_Error);
         if (Outside(Read_Int(cell(column::PGN), -1), 0, PGN_Max))
-            return row_error(row, PGN_Text);
+            return row_error(row, receive_text::PGN_Error);
         if (Outside(Read_Int(cell(column::SA), -1), 0, Source_Address_Max))
-            return row_error(row, Source_Address_Text);
+            return row_error(row, receive_text::Source_Address_Error);
 
         const Byte_Count count =
             Is_Yes(cell(column::TP))
@@ -139,18 +128,22 @@ std::optional<std::string> Controllo_Dati(const Rule_Table& table, const Text_Ta
             return row_error(row, count.failed_text);
         total += count.bytes;
         if (total > NUM_BYTE_IN)
-            return texts.Get_Text(Too_Many_Bytes_Text) + std::to_string(NUM_BYTE_IN);
+            return texts.Get_Text(receive_text::Too_Many_Bytes) + std::to_string(NUM_BYTE_IN);
 
         if (Is_Yes(cell(column::OnRequest)) &&
             Outside(Read_Int(cell(column::OnReq_Time), -1), Request_Time_Min, Request_Time_Max))
-            return row_error(row, Request_Time_Text);
+            return row_error(row, receive_text::Request_Time_Error);
     }
     return std::nullopt;
 }
 
 const Frame_List_Kind& List_Kind() {
-    static const Frame_List_Kind kind{Make_Table_Layout(),  Root_Element, column::PGN,
-                                      Delete_Question_Text, Read_Row,     Controllo_Dati};
+    static const Frame_List_Kind kind{Make_Table_Layout(),
+                                      frame_file::Receive_Root,
+                                      column::PGN,
+                                      receive_text::Delete_Question,
+                                      Read_Row,
+                                      Controllo_Dati};
     return kind;
 }
 

@@ -33,9 +33,6 @@ inline constexpr int OnReq_Time = 9;
 inline constexpr int Mnemonic = 10;
 } // namespace column
 
-inline constexpr const char* Root_Element = "Receive_J1939";
-inline constexpr int Delete_Question_Text = 3347;
-
 // The grid, the file and the checks of the list, for Frame_List_Editor and the window.
 const Frame_List_Kind& List_Kind();
 

@@ -2,25 +2,15 @@
 
 #include "common/value_rules.h"
 #include "common/xml_file.h"
+#include "opcua/opcua_texts.h"
 #include "text/text_table.h"
 
-#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
 namespace zr9 {
 
 namespace {
-
-constexpr const char* Server_Element = "OPC_UA_Server";
-constexpr const char* Variables_Element = "OPC_UA_Server_Variables";
-constexpr const char* Row_Element = "row";
-
-const OPC_UA_Type* Find_Type(std::string_view name) {
-    auto found = std::find_if(OPC_UA_Types.begin(), OPC_UA_Types.end(),
-                              [name](const OPC_UA_Type& type) { return type.name == name; });
-    return found == OPC_UA_Types.end() ? nullptr : &*found;
-}
 
 // Each "%d" of a translated text takes the next number; a translation that drops one simply
 // shows fewer numbers.
@@ -39,8 +29,14 @@ std::string Fill_Numbers(std::string_view pattern, std::initializer_list<int> nu
 }
 
 // The file attribute of each column, column 0 having none.
-constexpr std::array<const char*, 8> Attribute_Names = {
-    "", "Enable", "Type", "Position", "Length", "Name", "ReadWrite", "Mnemonic"};
+constexpr std::array<const char*, 8> Attribute_Names = {"",
+                                                        opcua_file::Enable,
+                                                        opcua_file::Type,
+                                                        opcua_file::Position,
+                                                        opcua_file::Length,
+                                                        opcua_file::Name,
+                                                        opcua_file::ReadWrite,
+                                                        opcua_file::Mnemonic};
 
 const char* Attribute(int column) {
     return Attribute_Names[static_cast<size_t>(column)];
@@ -59,6 +55,19 @@ std::vector<std::string> Names(std::initializer_list<std::string_view> names) {
     return {names.begin(), names.end()};
 }
 
+// One column of the grid; only the Enable check box is centred.
+Column_Layout Column(int title_text, int hint_text, Cell_Editor editor, int width, uint32_t colour,
+                     int column, std::vector<std::string> picks = {}) {
+    return {title_text,
+            hint_text,
+            editor,
+            std::move(picks),
+            width,
+            colour,
+            editor == Cell_Editor::Check_Box,
+            Attribute(column)};
+}
+
 } // namespace
 
 Table_Layout OPC_UA_Variables_Layout() {
@@ -66,27 +75,28 @@ Table_Layout OPC_UA_Variables_Layout() {
     for (const OPC_UA_Type& type : OPC_UA_Types)
         type_names.emplace_back(type.name);
 
+    using namespace opcua_text;
     Table_Layout layout;
     layout.kind = Grid_Kind::Check_Box_Grid;
     layout.rows = OPC_UA_Variable_Rows;
     // Column 0 is painted in the grid's fixed-cell colour, not in the colour given here.
     layout.columns = {
-        {1414, 0, Cell_Editor::Text, {}, 40, 0xFFFFFF, false, Attribute(0)},
-        {1415, 1421, Cell_Editor::Check_Box, {}, 50, 0xFFD8B0, true, Attribute(Col_Enable)},
-        {1416, 1422, Cell_Editor::Pick_List, std::move(type_names), 120, 0xE0FAFE, false,
-         Attribute(Col_Type)},
-        {1417, 1423, Cell_Editor::Text, {}, 100, 0xA8FFA8, false, Attribute(Col_Position)},
-        {1418, 1424, Cell_Editor::Text, {}, 100, 0xA8FFA8, false, Attribute(Col_Length)},
-        {1419, 1425, Cell_Editor::Text, {}, 280, 0xFCD6F4, false, Attribute(Col_Name)},
-        {1429, 1430, Cell_Editor::Pick_List, Names({Read_Only_Text, Read_Write_Text}), 100,
-         0xFCD6F4, false, Attribute(Col_Read_Write)},
-        {1420, 1426, Cell_Editor::Text, {}, 280, 0xFFFFFF, false, Attribute(Col_Mnemonic)},
+        Column(Title_N, 0, Cell_Editor::Text, 40, 0xFFFFFF, 0),
+        Column(Title_Enable, Hint_Enable, Cell_Editor::Check_Box, 50, 0xFFD8B0, Col_Enable),
+        Column(Title_Type, Hint_Type, Cell_Editor::Pick_List, 120, 0xE0FAFE, Col_Type,
+               std::move(type_names)),
+        Column(Title_Position, Hint_Position, Cell_Editor::Text, 100, 0xA8FFA8, Col_Position),
+        Column(Title_Length, Hint_Length, Cell_Editor::Text, 100, 0xA8FFA8, Col_Length),
+        Column(Title_Name, Hint_Name, Cell_Editor::Text, 280, 0xFCD6F4, Col_Name),
+        Column(Title_Read_Write, Hint_Read_Write, Cell_Editor::Pick_List, 100, 0xFCD6F4,
+               Col_Read_Write, Names({Read_Only_Text, Read_Write_Text})),
+        Column(Title_Mnemonic, Hint_Mnemonic, Cell_Editor::Text, 280, 0xFFFFFF, Col_Mnemonic),
     };
     return layout;
 }
 
 void VarSetLength(Rule_Table& table, std::string_view type_text, int row) {
-    if (const OPC_UA_Type* type = Find_Type(type_text)) {
+    if (const OPC_UA_Type* type = Find_OPC_UA_Type(type_text)) {
         table.Set_Text(row, Col_Length, std::string(type->length));
         table.Set_Locked(row, Col_Length, type->length_locked);
     }
@@ -123,7 +133,8 @@ Result<OPC_UA_File_Load> Load_OPC_UA_Server_File(const std::filesystem::path& fi
 
     // The root is whatever node comes first; a file that does not start with the server
     // element simply holds no variables for us.
-    pugi::xml_node variables = First_Top_Level_Node(*document.value()).child(Variables_Element);
+    pugi::xml_node variables =
+        First_Top_Level_Node(*document.value()).child(opcua_file::Variables_Element);
     for (pugi::xml_node element : variables.children()) {
         // Comments between the rows are not variables.
         if (element.type() != pugi::node_element)
@@ -147,11 +158,12 @@ Result<OPC_UA_File_Load> Load_OPC_UA_Server_File(const std::filesystem::path& fi
 
 Status Save_OPC_UA_Server_File(const std::filesystem::path& file, const Rule_Table& table) {
     pugi::xml_document document;
-    pugi::xml_node root = document.append_child(Server_Element);
+    pugi::xml_node root = document.append_child(opcua_file::Root_Element);
     document.append_child(pugi::node_comment).set_value(Sw_Version_Comment);
-    pugi::xml_node variables = root.append_child(Variables_Element);
-    for (int row = 1; row <= table.Rows() && Has_Type(table, row); ++row) {
-        pugi::xml_node element = variables.append_child(Row_Element);
+    pugi::xml_node variables = root.append_child(opcua_file::Variables_Element);
+    const int rows = Rows_In_List(table, OPC_UA_List_End);
+    for (int row = 1; row <= rows; ++row) {
+        pugi::xml_node element = variables.append_child(opcua_file::Row_Element);
         element.append_attribute(Attribute(Col_Enable))
             .set_value(std::string(Yes_No_Text(table.Checked(row, Col_Enable))).c_str());
         for (int column = Col_Type; column <= Col_Mnemonic; ++column)
@@ -160,73 +172,45 @@ Status Save_OPC_UA_Server_File(const std::filesystem::path& file, const Rule_Tab
     return Save_Xml_File(file, document);
 }
 
-OPC_UA_Variable_List::OPC_UA_Variable_List() : table_(OPC_UA_Variables_Layout()) {
-    Reset_OPC_UA_Variables(table_);
+OPC_UA_Variable_List::OPC_UA_Variable_List()
+    : Rule_List(OPC_UA_Variables_Layout(), OPC_UA_List_End, /*ticked=*/true) {
+    Reset_OPC_UA_Variables(Table());
 }
 
-Result<OPC_UA_File_Load> OPC_UA_Variable_List::Load(const std::filesystem::path& file) {
-    do_copy_ = false;
-    return Load_OPC_UA_Server_File(file, table_);
+Result<List_File_Load> OPC_UA_Variable_List::Read_File(const std::filesystem::path& file) {
+    return Load_OPC_UA_Server_File(file, Table());
 }
 
-std::optional<std::string> OPC_UA_Variable_List::Controllo_dati(const Text_Table& texts) const {
-    return zr9::Controllo_dati(table_, texts);
+std::optional<std::string> OPC_UA_Variable_List::Check_Rows(const Text_Table& texts) const {
+    return zr9::Controllo_dati(Table(), texts);
 }
 
 Status OPC_UA_Variable_List::Save(const std::filesystem::path& file) const {
-    return Save_OPC_UA_Server_File(file, table_);
+    return Save_OPC_UA_Server_File(file, Table());
 }
 
 void OPC_UA_Variable_List::Pick_Type(int row, std::string_view type_text) {
-    table_.Set_Text(row, Col_Type, std::string(type_text));
-    VarSetLength(table_, type_text, row);
+    Table().Set_Text(row, Col_Type, std::string(type_text));
+    VarSetLength(Table(), type_text, row);
 }
 
-bool OPC_UA_Variable_List::Edit_Text(int row, int column, std::string text) {
-    if (row < 1 || row > table_.Rows() || column < 1 || column > table_.Columns() ||
-        table_.Is_Check_Box(column) || table_.Locked(row, column))
-        return false;
-    const Column_Layout& layout = table_.Layout().columns[static_cast<size_t>(column)];
-    if (layout.editor == Cell_Editor::Pick_List &&
-        std::find(layout.picks.begin(), layout.picks.end(), text) == layout.picks.end())
-        return false;
+void OPC_UA_Variable_List::Put_Text(int row, int column, std::string text) {
     if (column == Col_Type)
         Pick_Type(row, text);
     else
-        table_.Set_Text(row, column, std::move(text));
-    return true;
+        Rule_List::Put_Text(row, column, std::move(text));
 }
 
-std::optional<std::string> OPC_UA_Variable_List::Delete_Question(int row,
-                                                                 const Text_Table& texts) const {
-    if (row < 1 || row > table_.Rows())
-        return std::nullopt;
+std::string OPC_UA_Variable_List::Delete_Text(int row, const Text_Table& texts) const {
     return Fill_Numbers(texts.Get_Text(opcua_text::Delete_Question), {row});
 }
 
-void OPC_UA_Variable_List::Row_Delete(int row) {
-    table_.Delete_Row(row, /*bottom_ticked=*/true, /*lock_bottom=*/false);
-}
-
-void OPC_UA_Variable_List::Row_Insert(int row) {
-    table_.Insert_Row(row, /*ticked=*/true);
-}
-
-void OPC_UA_Variable_List::Row_Copy(int row, Row_Clipboard& clipboard) {
-    table_.Copy_Row(row, clipboard);
-    do_copy_ = true;
-}
-
-Paste_Check OPC_UA_Variable_List::Check_Paste(int row, const Row_Clipboard& clipboard) const {
-    return table_.Check_Paste(row, clipboard, do_copy_);
-}
-
 void OPC_UA_Variable_List::Row_Paste(int row, const Row_Clipboard& clipboard) {
-    table_.Paste_Row(row, clipboard);
-    std::string length = table_.Text(row, Col_Length);
-    std::string type = table_.Text(row, Col_Type);
-    VarSetLength(table_, type, row);
-    table_.Set_Text(row, Col_Length, std::move(length));
+    Rule_List::Row_Paste(row, clipboard);
+    std::string length = Table().Text(row, Col_Length);
+    std::string type = Table().Text(row, Col_Type);
+    VarSetLength(Table(), type, row);
+    Table().Set_Text(row, Col_Length, std::move(length));
 }
 
 } // namespace zr9

@@ -4,9 +4,10 @@
 #pragma once
 
 #include "common/result.h"
+#include "common/rule_list.h"
 #include "common/rule_table.h"
+#include "opcua/opcua_format.h"
 
-#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,52 +32,6 @@ enum OPC_UA_Column : int {
     Col_Mnemonic,
 };
 
-// One entry of the type pick list: the Length written when it is picked, and whether the
-// user may change that Length afterwards.
-struct OPC_UA_Type {
-    std::string_view name;
-    std::string_view length;
-    bool length_locked;
-};
-
-// In pick-list order.
-inline constexpr std::array<OPC_UA_Type, 13> OPC_UA_Types = {{
-    {"Boolean", "1", true},
-    {"Signed Byte", "1", true},
-    {"Byte", "1", true},
-    {"Int16", "2", true},
-    {"UInt16", "2", true},
-    {"Int32", "4", true},
-    {"UInt32", "4", true},
-    {"Int64", "8", true},
-    {"UInt64", "8", true},
-    {"Float", "4", true},
-    {"Double", "8", true},
-    {"String", "10", false},
-    {"ByteString", "10", false},
-}};
-
-inline constexpr std::string_view Read_Only_Text = "Read Only";
-inline constexpr std::string_view Read_Write_Text = "Read/Write";
-
-// The window's texts.
-namespace opcua_text {
-inline constexpr int Caption = 1400;
-inline constexpr int Description = 1401;
-inline constexpr int Btn_OK = 1402;
-inline constexpr int Btn_Cancel = 1403;
-inline constexpr int Btn_DelRow = 1404;
-inline constexpr int Btn_InsRow = 1405;
-inline constexpr int Btn_CopyRow = 1406;
-inline constexpr int Btn_PasteRow = 1407;
-inline constexpr int Hint_DelRow = 1410;
-inline constexpr int Hint_InsRow = 1411;
-inline constexpr int Hint_CopyRow = 1412;
-inline constexpr int Hint_PasteRow = 1413;
-inline constexpr int Position_Error = 1427;  // "Error row %d!! Position Must be Between 0 and %d"
-inline constexpr int Delete_Question = 1428; // "Are you sure to delete the Row number %d"
-} // namespace opcua_text
-
 // The columns as the grid, the checks and the file see them: titles, title hints, editors,
 // widths, colours and file attributes.
 Table_Layout OPC_UA_Variables_Layout();
@@ -87,14 +42,16 @@ Table_Layout OPC_UA_Variables_Layout();
 void VarSetLength(Rule_Table& table, std::string_view type_text, int row);
 
 // The check before saving: the first enabled row with a type whose Position does not read as
-// 0..1999 gives text 1427 filled with the row and 2000. Free rows do not end the check.
+// 0..1999 gives opcua_text::Position_Error filled with the row and 2000. Free rows do not end the
+// check.
 std::optional<std::string> Controllo_dati(const Rule_Table& table, const Text_Table& texts);
 
-// What a load found in the file.
-struct OPC_UA_File_Load {
-    int rows = 0;             // rows filled from the file, from row 1 on
-    int rows_not_fitting = 0; // variables after row 250, left out; saving drops them for good
-};
+// What a load found in the file: rows_not_fitting counts the variables after row 250, left
+// out; saving drops them for good.
+using OPC_UA_File_Load = List_File_Load;
+
+// The list ends at the first row without a type; the file takes the rows before it.
+inline constexpr List_End OPC_UA_List_End{Col_Type, /*blanks_are_empty=*/true};
 
 // Every row back to an enabled, empty and unlocked row.
 void Reset_OPC_UA_Variables(Rule_Table& table);
@@ -109,46 +66,29 @@ Result<OPC_UA_File_Load> Load_OPC_UA_Server_File(const std::filesystem::path& fi
 // leaves an earlier file whole.
 Status Save_OPC_UA_Server_File(const std::filesystem::path& file, const Rule_Table& table);
 
-// The variable grid between an opening of the window and OK, with the window's `Do_Copy`.
-class OPC_UA_Variable_List {
+// The variable grid between an opening of the window and OK.
+class OPC_UA_Variable_List : public Rule_List {
 public:
     OPC_UA_Variable_List();
 
-    Rule_Table& Table() { return table_; }
-    const Rule_Table& Table() const { return table_; }
-    // True once a row has been copied since the last load.
-    bool Do_Copy() const { return do_copy_; }
-
-    // Opening the window: the list is reloaded from its file and `Do_Copy` cleared, so a
-    // paste never uses a row copied during an earlier opening.
-    Result<OPC_UA_File_Load> Load(const std::filesystem::path& file);
-    std::optional<std::string> Controllo_dati(const Text_Table& texts) const;
-    Status Save(const std::filesystem::path& file) const;
+    Status Save(const std::filesystem::path& file) const override;
+    std::optional<std::string> Check_Rows(const Text_Table& texts) const override;
+    // The window's name for the check before saving.
+    std::optional<std::string> Controllo_dati(const Text_Table& texts) const {
+        return Check_Rows(texts);
+    }
 
     // A pick in the Type cell: the type goes in, then the Length and R/W follow it.
     void Pick_Type(int row, std::string_view type_text);
-    // An edit the user makes in a cell: refused (false) for a locked cell, a check box,
-    // a cell outside the grid or a pick that is not in the column's list.
-    bool Edit_Text(int row, int column, std::string text);
-
-    // Text 1428 filled with `row`; none outside 1..250.
-    std::optional<std::string> Delete_Question(int row, const Text_Table& texts) const;
-    // After a Yes: the rows below move up one; the bottom row becomes an enabled, empty row
-    // that stays editable.
-    void Row_Delete(int row);
-    // The rows from `row` move down one, the last one is lost; `row` becomes an enabled,
-    // empty, unlocked row.
-    void Row_Insert(int row);
-    void Row_Copy(int row, Row_Clipboard& clipboard);
-    // Whether a paste into `row` may go ahead, must ask text 1300 first, or fails with text
-    // 1301 or 1302.
-    Paste_Check Check_Paste(int row, const Row_Clipboard& clipboard) const;
     // The pasted Length survives the type's own length; the lock follows the pasted type.
-    void Row_Paste(int row, const Row_Clipboard& clipboard);
+    void Row_Paste(int row, const Row_Clipboard& clipboard) override;
 
-private:
-    Rule_Table table_;
-    bool do_copy_ = false;
+protected:
+    Result<List_File_Load> Read_File(const std::filesystem::path& file) override;
+    // opcua_text::Delete_Question filled with `row`.
+    std::string Delete_Text(int row, const Text_Table& texts) const override;
+    // A type picked in the Type cell brings its Length and R/W along.
+    void Put_Text(int row, int column, std::string text) override;
 };
 
 } // namespace zr9

@@ -1,3 +1,4 @@
+#include "opcua/opcua_texts.h"
 #include "opcua/opcua_variables.h"
 #include "opcua_test_support.h"
 #include "text/text_table.h"
@@ -170,6 +171,23 @@ TEST(OpcUaVariableList, DeleteAndInsertLeaveEnabledEmptyEditableRows) {
     EXPECT_FALSE(list.Table().Locked(2, Col_Length));
     EXPECT_EQ(list.Table().Text(3, Col_Name), "V2");
     EXPECT_EQ(list.Table().Text(M, Col_Name), "V249");
+}
+
+TEST(OpcUaVariableList, RowOperationsOutsideTheListChangeNothing) {
+    OPC_UA_Variable_List list = Full_List();
+    const OPC_UA_Variable_List before = Full_List();
+    Row_Clipboard clipboard;
+    for (int row : {0, M + 1}) {
+        list.Row_Delete(row);
+        list.Row_Insert(row);
+        list.Row_Copy(row, clipboard);
+    }
+    for (int r = 1; r <= M; ++r) {
+        EXPECT_EQ(Get_Row(list.Table(), r), Get_Row(before.Table(), r)) << r;
+        EXPECT_EQ(list.Table().Locked(r, Col_Length), before.Table().Locked(r, Col_Length)) << r;
+    }
+    EXPECT_TRUE(clipboard.values.empty());
+    EXPECT_FALSE(list.Do_Copy()) << "copying no row leaves nothing to paste";
 }
 
 TEST(OpcUaVariableList, APastedLengthSurvivesAndTheLockFollowsThePastedType) {

@@ -2,6 +2,7 @@
 
 #include "state/program_state.h"
 #include "common/rule_table_messages.h"
+#include "common/rule_table_texts.h"
 #include "common/ui/message_box.h"
 #include "common/ui/qt_text.h"
 #include "common/ui/rule_table_model.h"
@@ -128,7 +129,7 @@ bool Rule_Table_Window::Edit_Cell(int row, int column, std::string text) {
 }
 
 bool Rule_Table_Window::Check_List() {
-    const std::optional<std::string> error = list_->Check(state_.Texts);
+    const std::optional<std::string> error = list_->Check_Rows(state_.Texts);
     if (error)
         Show_Error(this, Q(*error));
     return !error;
@@ -205,13 +206,13 @@ void Rule_Table_Window::Btn_PasteRowClick() {
     const Text_Table& texts = state_.Texts;
     switch (list_->Check_Paste(row, state_.Clipboard)) {
     case Paste_Check::Nothing_Copied:
-        Show_Error(this, Q(texts.Get_Text(Text_Paste_Nothing_Copied)));
+        Show_Error(this, Q(texts.Get_Text(rule_table_text::Paste_Nothing_Copied)));
         return;
     case Paste_Check::Bad_Copy:
-        Show_Error(this, Q(texts.Get_Text(Text_Paste_Bad_Copy)));
+        Show_Error(this, Q(texts.Get_Text(rule_table_text::Paste_Bad_Copy)));
         return;
     case Paste_Check::Ask_Overwrite:
-        if (!Ask_Yes_No(this, Q(texts.Get_Text(Text_Paste_Overwrite))))
+        if (!Ask_Yes_No(this, Q(texts.Get_Text(rule_table_text::Paste_Overwrite))))
             return;
         break;
     case Paste_Check::Ready:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "common/rule_list.h"
 #include "common/rule_table.h"
 #include "common/ui/localised.h"
 #include "common/ui/look.h"
@@ -14,9 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
 
 class QPushButton;
 
@@ -29,70 +28,6 @@ namespace zr9::ui {
 
 class Rule_Table_Model;
 class Rule_Table_View;
-
-// What a list file held beyond what the window shows.
-struct List_File_Load {
-    int rows = 0;
-    int rows_not_fitting = 0;
-};
-
-// The list behind a window, as the window drives it.
-class Rule_List {
-public:
-    virtual ~Rule_List() = default;
-    virtual Rule_Table& Table() = 0;
-    virtual Result<List_File_Load> Load(const std::filesystem::path& file) = 0;
-    virtual std::optional<std::string> Check(const Text_Table& texts) const = 0;
-    virtual Status Save(const std::filesystem::path& file) const = 0;
-    virtual std::optional<std::string> Delete_Question(int row, const Text_Table& texts) const = 0;
-    virtual void Row_Delete(int row) = 0;
-    virtual void Row_Insert(int row) = 0;
-    virtual void Row_Copy(int row, Row_Clipboard& clipboard) = 0;
-    virtual Paste_Check Check_Paste(int row, const Row_Clipboard& clipboard) const = 0;
-    virtual void Row_Paste(int row, const Row_Clipboard& clipboard) = 0;
-    virtual bool Edit_Text(int row, int column, std::string text) = 0;
-};
-
-// The core's lists share their operations by name; this puts one behind Rule_List.
-template <typename List> class Rule_List_Of : public Rule_List {
-public:
-    template <typename... Args>
-    explicit Rule_List_Of(Args&&... args) : list_(std::forward<Args>(args)...) {}
-    List& Get() { return list_; }
-
-    Rule_Table& Table() override { return list_.Table(); }
-    Result<List_File_Load> Load(const std::filesystem::path& file) override {
-        auto load = list_.Load(file);
-        if (!load)
-            return load.error();
-        return List_File_Load{load->rows, load->rows_not_fitting};
-    }
-    std::optional<std::string> Check(const Text_Table& texts) const override {
-        if constexpr (requires { list_.Controllo_dati(texts); })
-            return list_.Controllo_dati(texts);
-        else
-            return list_.Controllo_Dati(texts);
-    }
-    Status Save(const std::filesystem::path& file) const override { return list_.Save(file); }
-    std::optional<std::string> Delete_Question(int row, const Text_Table& texts) const override {
-        return list_.Delete_Question(row, texts);
-    }
-    void Row_Delete(int row) override { list_.Row_Delete(row); }
-    void Row_Insert(int row) override { list_.Row_Insert(row); }
-    void Row_Copy(int row, Row_Clipboard& clipboard) override { list_.Row_Copy(row, clipboard); }
-    Paste_Check Check_Paste(int row, const Row_Clipboard& clipboard) const override {
-        return list_.Check_Paste(row, clipboard);
-    }
-    void Row_Paste(int row, const Row_Clipboard& clipboard) override {
-        list_.Row_Paste(row, clipboard);
-    }
-    bool Edit_Text(int row, int column, std::string text) override {
-        return list_.Edit_Text(row, column, std::move(text));
-    }
-
-private:
-    List list_;
-};
 
 // The texts of a window that are not column titles or column hints; 0 for none.
 struct Rule_Window_Texts {

@@ -1,27 +1,31 @@
 #include "j1939/ui/transmit_window.h"
 
-#include "state/program_state.h"
+#include "j1939/j1939_texts.h"
 #include "j1939/transmit_frames.h"
+#include "state/program_state.h"
 
 namespace zr9::ui {
 
 namespace {
 
-using Frame_List = Rule_List_Of<Frame_List_Editor>;
-
-const Rule_Window_Texts Window_Texts{
-    3400, 3401, {3402, 3403, 3404, 3405, 3406, 3407}, {3408, 3409, 3410, 3411, 3412, 3413}};
+Rule_Window_Texts Window_Texts() {
+    using namespace transmit_text;
+    return {Caption,
+            Description,
+            {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow},
+            {Hint_OK, Hint_Cancel, Hint_DelRow, Hint_InsRow, Hint_CopyRow, Hint_PasteRow}};
+}
 
 } // namespace
 
 TFTransmitJ1939::TFTransmitJ1939(Program_State& state, QWidget* parent)
-    : Rule_Table_Window(state, std::make_unique<Frame_List>(transmit_j1939::List_Kind()),
-                        Window_Texts, {800, 337}, parent) {
+    : Rule_Table_Window(state, std::make_unique<Frame_List_Editor>(transmit_j1939::List_Kind()),
+                        Window_Texts(), {800, 337}, parent) {
     setObjectName(QStringLiteral("TFTransmitJ1939"));
 }
 
 Frame_List_Editor& TFTransmitJ1939::List() {
-    return static_cast<Frame_List&>(*list_).Get();
+    return static_cast<Frame_List_Editor&>(*list_);
 }
 
 bool TFTransmitJ1939::Controllo_Dati() {

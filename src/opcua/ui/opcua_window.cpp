@@ -2,13 +2,12 @@
 
 #include "state/program_state.h"
 #include "common/ui/qt_text.h"
+#include "opcua/opcua_texts.h"
 #include "opcua/opcua_variables.h"
 
 namespace zr9::ui {
 
 namespace {
-
-using Variable_List = Rule_List_Of<OPC_UA_Variable_List>;
 
 Rule_Window_Texts Window_Texts() {
     using namespace opcua_text;
@@ -21,13 +20,13 @@ Rule_Window_Texts Window_Texts() {
 } // namespace
 
 TFOPC_UA_Server_Access::TFOPC_UA_Server_Access(Program_State& state, QWidget* parent)
-    : Rule_Table_Window(state, std::make_unique<Variable_List>(), Window_Texts(), {1200, 337},
-                        parent) {
+    : Rule_Table_Window(state, std::make_unique<OPC_UA_Variable_List>(), Window_Texts(),
+                        {1200, 337}, parent) {
     setObjectName(QStringLiteral("TFOPC_UA_Server_Access"));
 }
 
 OPC_UA_Variable_List& TFOPC_UA_Server_Access::List() {
-    return static_cast<Variable_List&>(*list_).Get();
+    return static_cast<OPC_UA_Variable_List&>(*list_);
 }
 
 Cell_Editor TFOPC_UA_Server_Access::ASGGetEditorType(int column, int row) const {

@@ -1,0 +1,89 @@
+// What the three lists (OPC UA variables, J1939 receive frames, J1939 transmit frames) share
+// between an opening of their window and OK: the table, the window's Do_Copy, the row
+// operations and their guards, the paste check, the pick-list check of an edit and where the
+// list ends. Each list adds its file, its check before saving and the few rules of its own.
+#pragma once
+
+#include "common/result.h"
+#include "common/rule_table.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace zr9 {
+
+class Text_Table;
+
+// What a load of a list file found beyond the table. The window warns about rows that did not
+// fit, because saving the list afterwards would drop them from the file for good.
+struct List_File_Load {
+    int rows = 0;             // rows filled from the file, from row 1 on
+    int rows_not_fitting = 0; // rows of the file after the last table row, left out
+};
+
+// Where a list ends: at the first row whose cell in `key_column` is empty. With
+// `blanks_are_empty` a cell of blanks counts as empty too; without it blanks are content.
+struct List_End {
+    int key_column = 0;
+    bool blanks_are_empty = false;
+};
+
+// The rows before the end of the list; the file takes exactly these.
+int Rows_In_List(const Rule_Table& table, List_End end);
+
+class Rule_List {
+public:
+    virtual ~Rule_List() = default;
+
+    Rule_Table& Table() { return table_; }
+    const Rule_Table& Table() const { return table_; }
+    // True once a row has been copied since the last load.
+    bool Do_Copy() const { return do_copy_; }
+    // The rows before the end of the list.
+    int Rows_In_List() const { return zr9::Rows_In_List(table_, end_); }
+
+    // Opening the window: the list is reloaded from its file and Do_Copy cleared, so a paste
+    // never uses a row copied during an earlier opening.
+    Result<List_File_Load> Load(const std::filesystem::path& file);
+    virtual Status Save(const std::filesystem::path& file) const = 0;
+    // The check before saving: the first failing check's message; none when the list may be
+    // saved. Each list's window calls it by its own name.
+    virtual std::optional<std::string> Check_Rows(const Text_Table& texts) const = 0;
+
+    // The confirmation to ask before deleting `row`; none when the row lies outside the
+    // table, where the delete does nothing and asks nothing.
+    std::optional<std::string> Delete_Question(int row, const Text_Table& texts) const;
+    // After a Yes: the rows below move up one; the bottom row is emptied and stays editable.
+    void Row_Delete(int row);
+    // The rows from `row` move down one, the last one is lost; `row` is emptied and unlocked.
+    void Row_Insert(int row);
+    // The clipboard takes the row. A row outside the table copies nothing, so it does not
+    // allow a paste either.
+    void Row_Copy(int row, Row_Clipboard& clipboard);
+    // Whether a paste into `row` may go ahead, must ask first, or fails (see Paste_Check).
+    Paste_Check Check_Paste(int row, const Row_Clipboard& clipboard) const;
+    virtual void Row_Paste(int row, const Row_Clipboard& clipboard);
+    // An edit the user makes in a cell: refused (false) for a cell outside the grid, a check
+    // box, a locked cell or a pick that is not in the column's list.
+    bool Edit_Text(int row, int column, std::string text);
+
+protected:
+    // `ticked`: the state of the check boxes of a row that a delete or an insert empties.
+    Rule_List(Table_Layout layout, List_End end, bool ticked);
+
+    // Empties the table and fills it from the file.
+    virtual Result<List_File_Load> Read_File(const std::filesystem::path& file) = 0;
+    // The question for a row inside the table.
+    virtual std::string Delete_Text(int row, const Text_Table& texts) const = 0;
+    // An accepted edit goes into its cell.
+    virtual void Put_Text(int row, int column, std::string text);
+
+private:
+    Rule_Table table_;
+    List_End end_;
+    bool ticked_;
+    bool do_copy_ = false;
+};
+
+} // namespace zr9
