@@ -2,7 +2,7 @@
 // Ethernet_Update.xml beside it says. Started without arguments by the configurator; a window
 // shows the progress, or plain text where there is no display.
 #include "common/utf8_path.h"
-#include "update/transfer.h"
+#include "update/updater/transfer.h"
 
 #include <charconv>
 #include <cstdio>
@@ -17,7 +17,7 @@
 #endif
 
 #ifdef ZR9_UPDATER_UI
-#include "update/ui/updater_window.h"
+#include "update/updater/ui/updater_window.h"
 
 #include <QApplication>
 #endif

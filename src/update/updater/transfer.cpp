@@ -1,9 +1,9 @@
-#include "update/transfer.h"
+#include "update/updater/transfer.h"
 
 #include "common/atomic_file.h"
 #include "common/utf8_path.h"
-#include "update/crc32.h"
-#include "update/update_protocol.h"
+#include "update/protocol/crc32.h"
+#include "update/protocol/update_protocol.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,8 +3,8 @@
 // through Update_Events. The GUI and the headless mode both drive this.
 #pragma once
 
-#include "update/datagram_link.h"
-#include "update/job_reader.h"
+#include "update/protocol/datagram_link.h"
+#include "update/updater/job_reader.h"
 
 #include <atomic>
 #include <chrono>
