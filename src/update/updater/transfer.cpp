@@ -110,8 +110,10 @@ private:
     Outcome Exchange(size_t count, size_t window, const std::function<Request(size_t)>& make,
                      const std::function<Step(size_t, const Message&)>& on_reply,
                      const std::string& what, int max_tries, bool cancellable = true);
-    Outcome One(Request request, const std::function<Step(const Message&)>& on_reply,
-                const std::string& what, int max_tries = 0, bool cancellable = true);
+    // One request and its reply: an exchange of one, tried `max_tries` times (0: the bound of
+    // the timing).
+    Outcome Exchange_Single(Request request, const std::function<Step(const Message&)>& on_reply,
+                            const std::string& what, int max_tries = 0, bool cancellable = true);
     std::optional<Message> Accept(const Datagram& datagram);
     Status Send(const Endpoint& to, const Bytes& bytes);
 
@@ -327,8 +329,9 @@ Outcome Updater::Exchange(size_t count, size_t window, const std::function<Reque
     return {};
 }
 
-Outcome Updater::One(Request request, const std::function<Step(const Message&)>& on_reply,
-                     const std::string& what, int max_tries, bool cancellable) {
+Outcome Updater::Exchange_Single(Request request,
+                                 const std::function<Step(const Message&)>& on_reply,
+                                 const std::string& what, int max_tries, bool cancellable) {
     return Exchange(
         1, 1, [&](size_t) { return request; },
         [&](size_t, const Message& reply) { return on_reply(reply); }, what,
@@ -456,7 +459,7 @@ Outcome Updater::Enter_Boot(const Job_Operation& operation) {
 
 Outcome Updater::Start_Application(const std::string& why) {
     std::optional<App_Start> report;
-    Outcome outcome = One(
+    Outcome outcome = Exchange_Single(
         To_Device(Message_Type::Go_To_App, {}),
         [&](const Message& reply) -> Step {
             if (reply.status == Status_Code::No_Firmware)
@@ -494,7 +497,7 @@ Outcome Updater::Start_Application(const std::string& why) {
 Outcome Updater::Unlock_Protection() {
     for (uint32_t code : job_.protections) {
         bool locked = false;
-        Outcome outcome = One(
+        Outcome outcome = Exchange_Single(
             To_Device(Message_Type::Unlock,
                       Encode_Payload(update::Unlock{job_.address_protection, code})),
             [&](const Message& reply) -> Step {
@@ -524,7 +527,7 @@ Outcome Updater::Unlock_Protection() {
 void Updater::Abort_Write(uint32_t write_id) {
     // Best effort with few tries: the device keeps the area marked invalid whether or not the
     // abort arrives, since only a commit marks it valid.
-    One(
+    Exchange_Single(
         To_Device(Message_Type::Abort, Encode_Payload(Write_Ref{write_id, 0})),
         [](const Message&) { return Step{}; }, "the abort", 3, false);
 }
@@ -545,7 +548,7 @@ Outcome Updater::Write_File(const Job_Operation& operation, const std::vector<ui
     open.file_crc = file_crc;
     open.block_size = static_cast<uint16_t>(block_size);
     uint32_t write_id = 0;
-    Outcome outcome = One(
+    Outcome outcome = Exchange_Single(
         To_Device(Message_Type::Open_Write, Encode_Payload(open)),
         [&](const Message& reply) -> Step {
             if (reply.status != Status_Code::Ok)
@@ -594,7 +597,7 @@ Outcome Updater::Write_File(const Job_Operation& operation, const std::vector<ui
         outcome = Read_Back(operation, operation.start_address, data, true);
 
     if (outcome.ok())
-        outcome = One(
+        outcome = Exchange_Single(
             To_Device(Message_Type::Commit, Encode_Payload(Write_Ref{write_id, 0})),
             [&](const Message& reply) -> Step {
                 std::optional<Write_Ref> ref = Decode_Write_Ref(reply.payload);
@@ -669,7 +672,7 @@ Outcome Updater::Read_Back(const Job_Operation& operation, uint32_t address,
 
 Outcome Updater::Small_Write(Message_Type type, uint32_t address, uint8_t command,
                              const Bytes& data, const std::string& what) {
-    return One(
+    return Exchange_Single(
         To_Device(type, Encode_Payload(update::Small_Write{address, command, data})),
         [&](const Message& reply) -> Step {
             if (reply.status != Status_Code::Ok)
