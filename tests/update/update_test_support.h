@@ -9,7 +9,8 @@
 #include "temp_folder.h"
 #include "update/simulator/sample_firmware.h"
 #include "update/update_job.h"
-#include "update/updater/transfer.h"
+#include "update/updater/job_reader.h"
+#include "update/updater/run_update.h"
 
 #include <gtest/gtest.h>
 #include <string>

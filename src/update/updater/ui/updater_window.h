@@ -4,7 +4,7 @@
 #pragma once
 
 #include "update/protocol/fault_injection.h"
-#include "update/updater/transfer.h"
+#include "update/updater/run_update.h"
 
 #include <QWidget>
 #include <atomic>
