@@ -1,9 +1,9 @@
 # zr9_area(NAME FOLDER <folder below src> [USES <area>...] [LIBS <library>...])
 #
 # Makes the static library zr9_<NAME> from the .cpp files of src/<folder> (programs' *_main.cpp
-# left out). The library compiles against a view of the source tree that holds only its own
-# folder and the folders of the areas it USES, directly or through them, so an #include of any
-# other area does not compile: the layering is the build's, not a convention. Linking follows
+# left out). The library compiles against a view of the source tree that holds only the files
+# of its own folder and of the folders of the areas it USES, directly or through them, so an
+# #include of any other area (a subfolder of its own included) does not compile: the layering is the build's, not a convention. Linking follows
 # the same USES.
 #
 # The view is a folder of symbolic links in the build tree. Where the host cannot make them,
@@ -44,35 +44,26 @@ function(zr9_area NAME)
   target_include_directories(zr9_${NAME} PRIVATE ${view})
 endfunction()
 
-# Fills ${ZR9_VIEW_ROOT}/<name> with a link per visible folder; sets `out` to the folder to
-# include from, or to the whole tree where links cannot be made.
+# Fills ${ZR9_VIEW_ROOT}/<name> with a link to each file of each visible folder; sets `out` to
+# the folder to include from, or to the whole tree where links cannot be made. Files, not
+# folders, are linked, so that an area's subfolders (its windows, the parts of update) stay out
+# of sight unless they are areas it uses.
 function(zr9_make_view name visible out)
   set(view ${ZR9_VIEW_ROOT}/${name})
   file(REMOVE_RECURSE ${view})
-  file(MAKE_DIRECTORY ${view})
-  # A folder inside a visible parent is visible through the parent already.
-  list(SORT visible)
-  set(linked)
   foreach(folder ${visible})
-    set(covered FALSE)
-    foreach(parent ${linked})
-      string(FIND "${folder}/" "${parent}/" at)
-      if(at EQUAL 0)
-        set(covered TRUE)
+    # CONFIGURE_DEPENDS: a header added to the folder reaches the view at the next build.
+    file(GLOB files LIST_DIRECTORIES false CONFIGURE_DEPENDS ${ZR9_SOURCE_ROOT}/${folder}/*)
+    file(MAKE_DIRECTORY ${view}/${folder})
+    foreach(file ${files})
+      get_filename_component(file_name ${file} NAME)
+      file(CREATE_LINK ${file} ${view}/${folder}/${file_name} RESULT failed SYMBOLIC)
+      if(failed)
+        message(STATUS "zr9_area(${name}): no symbolic links here (${failed}); layering unchecked")
+        set(${out} ${ZR9_SOURCE_ROOT} PARENT_SCOPE)
+        return()
       endif()
     endforeach()
-    if(covered)
-      continue()
-    endif()
-    get_filename_component(parent_dir ${view}/${folder} DIRECTORY)
-    file(MAKE_DIRECTORY ${parent_dir})
-    file(CREATE_LINK ${ZR9_SOURCE_ROOT}/${folder} ${view}/${folder} RESULT failed SYMBOLIC)
-    if(failed)
-      message(STATUS "zr9_area(${name}): no symbolic links here (${failed}); layering unchecked")
-      set(${out} ${ZR9_SOURCE_ROOT} PARENT_SCOPE)
-      return()
-    endif()
-    list(APPEND linked ${folder})
   endforeach()
   set(${out} ${view} PARENT_SCOPE)
 endfunction()

@@ -2,10 +2,10 @@
 // success, stays open on a bad job and after Cancel.
 #include "common/atomic_file.h"
 #include "temp_folder.h"
-#include "update/sample_firmware.h"
 #include "update/sim_thread.h"
-#include "update/ui/updater_window.h"
+#include "update/simulator/sample_firmware.h"
 #include "update/update_job.h"
+#include "update/updater/ui/updater_window.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,8 +1,8 @@
 // The simulator's server on a thread of the test, on 127.0.0.1 with free ports.
 #pragma once
 
-#include "update/sim_server.h"
-#include "update/udp_socket.h"
+#include "update/protocol/udp_socket.h"
+#include "update/simulator/sim_server.h"
 
 #include <atomic>
 #include <mutex>

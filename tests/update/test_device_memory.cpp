@@ -1,6 +1,6 @@
 #include "image/param_block.h"
-#include "update/crc32.h"
-#include "update/device_memory.h"
+#include "update/protocol/crc32.h"
+#include "update/simulator/device_memory.h"
 
 #include <functional>
 #include <gtest/gtest.h>

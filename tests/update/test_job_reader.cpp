@@ -1,7 +1,7 @@
 #include "common/utf8_path.h"
 #include "temp_folder.h"
-#include "update/job_reader.h"
 #include "update/update_job.h"
+#include "update/updater/job_reader.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

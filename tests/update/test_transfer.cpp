@@ -1,8 +1,8 @@
 // The updater's engine against the simulator's server in this process, on 127.0.0.1.
 #include "sim_thread.h"
-#include "update/crc32.h"
-#include "update/sim_server.h"
-#include "update/update_protocol.h"
+#include "update/protocol/crc32.h"
+#include "update/protocol/update_protocol.h"
+#include "update/simulator/sim_server.h"
 #include "update_test_support.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "update/crc32.h"
-#include "update/fault_injection.h"
-#include "update/update_protocol.h"
+#include "update/protocol/crc32.h"
+#include "update/protocol/fault_injection.h"
+#include "update/protocol/update_protocol.h"
 
 #include <gtest/gtest.h>
 #include <string_view>

@@ -4,7 +4,7 @@
 
 #include "common/start_program.h"
 #include "child_process.h"
-#include "update/udp_socket.h"
+#include "update/protocol/udp_socket.h"
 #include "update_test_support.h"
 
 #include <cstdlib>

@@ -7,9 +7,10 @@
 #include "common/project_files.h"
 #include "image/image_builder.h"
 #include "temp_folder.h"
-#include "update/sample_firmware.h"
-#include "update/transfer.h"
+#include "update/simulator/sample_firmware.h"
 #include "update/update_job.h"
+#include "update/updater/job_reader.h"
+#include "update/updater/run_update.h"
 
 #include <gtest/gtest.h>
 #include <string>

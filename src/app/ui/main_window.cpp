@@ -373,7 +373,7 @@ void TFQuilloneFirmWare::Update_Device() {
         Show_Error(this, Q(written.error().Describe()));
         return;
     }
-    boot_->Form_Type = 1; // the Ethernet update, this model's only mode
+    boot_->Form_Type = TFBoot::Form_Type_Ethernet_Update; // this model's only mode
     Show_Modal(*boot_);
 }
 

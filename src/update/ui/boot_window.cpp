@@ -6,6 +6,7 @@
 #include "common/ui/qt_text.h"
 #include "common/value_rules.h"
 #include "update/update_job.h"
+#include "update/update_texts.h"
 #include "update/updater_program.h"
 
 #include <QCheckBox>
@@ -131,27 +132,29 @@ QString TFBoot::Text(int n) const {
 }
 
 void TFBoot::Set_Lang() {
-    setWindowTitle(Text(1202));
-    L_SW_Desc->setText(Text(1203));
+    setWindowTitle(Text(boot_text::Caption));
+    L_SW_Desc->setText(Text(boot_text::Description));
     L_SW_Desc->adjustSize();
-    L_IP_Address->setText(Text(1206));
+    L_IP_Address->setText(Text(boot_text::Address_Label));
     L_IP_Address->adjustSize();
-    E_IP1->setToolTip(Text(1221));
-    E_IP2->setToolTip(Text(1222));
-    E_IP3->setToolTip(Text(1223));
-    E_IP4->setToolTip(Text(1224));
-    L_Update_Option->setText(Text(1214));
+    E_IP1->setToolTip(Text(boot_text::Octet_1_Hint));
+    E_IP2->setToolTip(Text(boot_text::Octet_2_Hint));
+    E_IP3->setToolTip(Text(boot_text::Octet_3_Hint));
+    E_IP4->setToolTip(Text(boot_text::Octet_4_Hint));
+    L_Update_Option->setText(Text(boot_text::Update_Option_Label));
     L_Update_Option->adjustSize();
     CB_Update_Options->clear();
-    CB_Update_Options->addItems({Text(1215), Text(1216), Text(1217)});
+    CB_Update_Options->addItems({Text(boot_text::Option_Firmware_And_Configuration),
+                                 Text(boot_text::Option_Firmware),
+                                 Text(boot_text::Option_Configuration)});
     CB_Update_Options->setCurrentIndex(0);
-    CB_Update_Options->setToolTip(Text(1232));
-    CB_Update_Option_Read_Back->setText(Text(1218));
-    CB_Update_Option_Read_Back->setToolTip(Text(1233));
-    Btn_Cancel->setText(Text(1219));
-    Btn_Cancel->setToolTip(Text(1234));
-    Btn_Update->setText(Text(1220));
-    Btn_Update->setToolTip(Text(1235));
+    CB_Update_Options->setToolTip(Text(boot_text::Update_Options_Hint));
+    CB_Update_Option_Read_Back->setText(Text(boot_text::Read_Back));
+    CB_Update_Option_Read_Back->setToolTip(Text(boot_text::Read_Back_Hint));
+    Btn_Cancel->setText(Text(boot_text::Cancel));
+    Btn_Cancel->setToolTip(Text(boot_text::Cancel_Hint));
+    Btn_Update->setText(Text(boot_text::Update));
+    Btn_Update->setToolTip(Text(boot_text::Update_Hint));
 }
 
 void TFBoot::showEvent(QShowEvent* event) {
@@ -241,7 +244,7 @@ bool TFBoot::Send_Ping() {
 void TFBoot::Btn_UpdateClick() {
     // Messages are handled while the device is checked: a second click must not start a
     // second check inside the first.
-    if (Form_Type != 1 || checking_)
+    if (Form_Type != Form_Type_Ethernet_Update || checking_)
         return;
     // The address checked is the one stored and written, even if the fields change meanwhile.
     const QString address = Address_Text();
@@ -253,9 +256,9 @@ void TFBoot::Btn_UpdateClick() {
 
     if (!answered) {
         if (ping_.ping_res == Ping_Reply_Without_Data)
-            Show_Message(this, Message_Kind::Warning, Text(1236));
+            Show_Message(this, Message_Kind::Warning, Text(boot_text::Device_Not_Found));
         else
-            Show_Error(this, Text(1237));
+            Show_Error(this, Text(boot_text::Address_Error));
         return;
     }
 

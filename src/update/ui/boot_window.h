@@ -30,8 +30,9 @@ public:
            Echo_Client_Opener open_echo_client = {}, Tick_Clock* clock = nullptr);
     void Set_Lang() override;
 
-    // 1: the Ethernet update; the only mode of this model.
-    int Form_Type = 1;
+    // The mode the window updates in: the Ethernet update is the only mode of this model.
+    static constexpr int Form_Type_Ethernet_Update = 1;
+    int Form_Type = Form_Type_Ethernet_Update;
 
     int ping_res() const { return ping_.ping_res; }
     // The four octet fields joined with ".", exactly as typed.

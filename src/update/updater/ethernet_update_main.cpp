@@ -2,7 +2,8 @@
 // Ethernet_Update.xml beside it says. Started without arguments by the configurator; a window
 // shows the progress, or plain text where there is no display.
 #include "common/utf8_path.h"
-#include "update/transfer.h"
+#include "update/updater/job_reader.h"
+#include "update/updater/run_update.h"
 
 #include <charconv>
 #include <cstdio>
@@ -17,7 +18,7 @@
 #endif
 
 #ifdef ZR9_UPDATER_UI
-#include "update/ui/updater_window.h"
+#include "update/updater/ui/updater_window.h"
 
 #include <QApplication>
 #endif

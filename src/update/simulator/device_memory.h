@@ -4,7 +4,7 @@
 #pragma once
 
 #include "image/memory_layout.h"
-#include "update/update_protocol.h"
+#include "update/protocol/update_protocol.h"
 
 #include <array>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "update/job_reader.h"
+#include "update/updater/job_reader.h"
 
 #include "common/atomic_file.h"
 #include "common/text_encoding.h"

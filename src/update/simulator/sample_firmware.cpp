@@ -1,4 +1,4 @@
-#include "update/sample_firmware.h"
+#include "update/simulator/sample_firmware.h"
 
 #include <algorithm>
 #include <string_view>

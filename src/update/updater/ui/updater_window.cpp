@@ -1,10 +1,10 @@
-#include "update/ui/updater_window.h"
+#include "update/updater/ui/updater_window.h"
 
 #include "common/ui/look.h"
 #include "common/ui/qt_text.h"
 #include "common/utf8_path.h"
-#include "update/job_reader.h"
-#include "update/update_protocol.h"
+#include "update/protocol/update_protocol.h"
+#include "update/updater/job_reader.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

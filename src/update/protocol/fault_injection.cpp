@@ -1,4 +1,4 @@
-#include "update/fault_injection.h"
+#include "update/protocol/fault_injection.h"
 
 #include <charconv>
 #include <string>

@@ -1,7 +1,7 @@
 // Writes the sample firmware file: zr9_sample_firmware FILE [SIZE_IN_BYTES]
 #include "common/atomic_file.h"
 #include "common/utf8_path.h"
-#include "update/sample_firmware.h"
+#include "update/simulator/sample_firmware.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,10 +1,9 @@
-// The updater's side of Ethernet_Update.xml: reads the job that Compile_XML_Parameter_New_Boot
-// writes and checks everything that can be checked before the device is contacted, so that a
-// broken job never sends a single datagram.
+// What an update does on its devices: the operations of a job in the order they run, each with
+// the device's boot loader, the file to write and where it goes. The updater reads them from
+// Ethernet_Update.xml; the device steps and the memory-map check perform and check them.
 #pragma once
 
-#include "common/result.h"
-#include "update/udp_socket.h"
+#include "update/protocol/udp_socket.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -12,8 +11,6 @@
 #include <vector>
 
 namespace zr9 {
-
-inline constexpr int Job_Version = 1000;
 
 struct Job_Operation {
     int line = 0; // of its <Operation> in the job file, for messages
@@ -51,12 +48,5 @@ struct Update_Job {
     std::vector<uint32_t> protections;
     std::vector<Job_Operation> operations;
 };
-
-// Reads and checks the job. An error names the job file and the line of the element at fault:
-// a missing or malformed file, a missing element, a number that Read_Int cannot read or that
-// is out of range, an unusable device address, a file to write that does not exist or is
-// empty, a job without operations. File names that are not absolute are taken from the job
-// file's folder.
-Result<Update_Job> Read_Update_Job(const std::filesystem::path& file);
 
 } // namespace zr9

@@ -1,4 +1,4 @@
-#include "update/datagram_link.h"
+#include "update/protocol/datagram_link.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // zr9sim: a ZR9 on this machine, so that the Ethernet updater has a device to talk to. It
 // listens on 127.0.0.1 unless told otherwise and serves until interrupted.
 #include "common/utf8_path.h"
-#include "update/sim_server.h"
+#include "update/simulator/sim_server.h"
 
 #include <atomic>
 #include <charconv>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "common/result.h"
-#include "update/udp_socket.h"
+#include "update/protocol/udp_socket.h"
 
 #include <chrono>
 #include <cstdint>

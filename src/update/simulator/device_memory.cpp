@@ -1,7 +1,7 @@
-#include "update/device_memory.h"
+#include "update/simulator/device_memory.h"
 
 #include "image/param_block.h"
-#include "update/crc32.h"
+#include "update/protocol/crc32.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "update/udp_socket.h"
+#include "update/protocol/udp_socket.h"
 
 #include <algorithm>
 #include <cerrno>

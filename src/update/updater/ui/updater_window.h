@@ -3,8 +3,8 @@
 // the window closes by itself after a success and stays open after anything else.
 #pragma once
 
-#include "update/fault_injection.h"
-#include "update/transfer.h"
+#include "update/protocol/fault_injection.h"
+#include "update/updater/run_update.h"
 
 #include <QWidget>
 #include <atomic>

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "common/result.h"
-#include "update/device_memory.h"
-#include "update/fault_injection.h"
-#include "update/udp_socket.h"
+#include "update/protocol/fault_injection.h"
+#include "update/protocol/udp_socket.h"
+#include "update/simulator/device_memory.h"
 
 #include <atomic>
 #include <filesystem>

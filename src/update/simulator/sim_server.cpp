@@ -1,4 +1,4 @@
-#include "update/sim_server.h"
+#include "update/simulator/sim_server.h"
 
 #include "common/atomic_file.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "common/result.h"
-#include "update/fault_injection.h"
-#include "update/udp_socket.h"
+#include "update/protocol/fault_injection.h"
+#include "update/protocol/udp_socket.h"
 
 #include <chrono>
 #include <optional>

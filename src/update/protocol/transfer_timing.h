@@ -1,0 +1,25 @@
+// Every bound of an update's exchanges with the device, in one place so that tests run with
+// short ones.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+namespace zr9 {
+
+struct Transfer_Timing {
+    std::chrono::milliseconds initial_timeout{200}; // before the first round-trip is measured
+    std::chrono::milliseconds min_timeout{20};
+    std::chrono::milliseconds max_timeout{2000}; // the back-off doubles up to this
+    int max_tries = 10;                          // sends of one request before giving up
+    int hello_tries = 6;                         // the same for the first contact
+    std::chrono::milliseconds boot_wait{10000};  // for the boot loader after a go-to-boot
+    int restarts = 3;                            // of one operation after the device restarted
+    size_t window = 64;                          // requests in flight
+    std::chrono::milliseconds progress_interval{100};
+
+    // All bounds scaled from one initial time-out, as the --retry-ms option sets them.
+    static Transfer_Timing From_Initial(std::chrono::milliseconds initial, int tries);
+};
+
+} // namespace zr9

@@ -1,0 +1,44 @@
+#include "update/updater/progress.h"
+
+#include "update/protocol/duration_text.h"
+
+namespace zr9 {
+
+using std::chrono::milliseconds;
+
+void Progress_Meter::Add(uint64_t bytes) {
+    progress_.operation_done += bytes;
+    progress_.done += bytes;
+    Report(false);
+}
+
+void Progress_Meter::Report(bool force) {
+    const Clock::time_point now = Clock::now();
+    if (!force && now - last_report_ < interval_ &&
+        progress_.operation_done < progress_.operation_total)
+        return;
+    last_report_ = now;
+    progress_.elapsed = Elapsed();
+    progress_.remaining.reset();
+    if (progress_.done > 0 && progress_.elapsed.count() > 0 && progress_.done <= progress_.total)
+        progress_.remaining = milliseconds(
+            static_cast<long long>(static_cast<double>(progress_.elapsed.count()) *
+                                   static_cast<double>(progress_.total - progress_.done) /
+                                   static_cast<double>(progress_.done)));
+    events_.Progress(progress_);
+}
+
+std::string Progress_Text(const Update_Progress& progress) {
+    auto percent = [](uint64_t done, uint64_t total) {
+        return total == 0 ? 100 : static_cast<int>(done * 100 / total);
+    };
+    std::string text = "operation " + std::to_string(progress.operation + 1) + "/" +
+                       std::to_string(progress.operations) + "  " +
+                       std::to_string(percent(progress.operation_done, progress.operation_total)) +
+                       "%  overall " + std::to_string(percent(progress.done, progress.total)) + "%";
+    if (progress.remaining)
+        text += "  " + Duration_Text(*progress.remaining) + " left";
+    return text;
+}
+
+} // namespace zr9

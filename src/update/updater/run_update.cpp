@@ -1,0 +1,148 @@
+#include "update/updater/run_update.h"
+
+#include "common/atomic_file.h"
+#include "common/utf8_path.h"
+#include "update/protocol/device_steps.h"
+#include "update/protocol/exchange.h"
+#include "update/protocol/memory_map_check.h"
+#include "update/protocol/update_protocol.h"
+
+#include <vector>
+
+namespace zr9 {
+
+using namespace update;
+
+namespace {
+
+// One run of a job: reads its files, checks every device, then performs the operations in
+// order, each begun again from the first contact when the device forgot it.
+class Updater : public Step_Events {
+public:
+    Updater(const Update_Job& job, Datagram_Link& link, const Transfer_Timing& timing,
+            Update_Events& events, const std::atomic<bool>& cancel)
+        : job_(job), timing_(timing), events_(events), engine_(link, timing, cancel, New_Session()),
+          steps_(engine_, job, timing, *this), meter_(events, timing.progress_interval) {}
+
+    Update_Result Run();
+
+    void Log(const std::string& line) override { events_.Log(line); }
+    void Bytes_Done(uint64_t bytes) override { meter_.Add(bytes); }
+
+private:
+    std::string File_Name(size_t index) const {
+        return Utf8_From_Path(job_.operations[index].file.filename());
+    }
+
+    const Update_Job& job_;
+    const Transfer_Timing& timing_;
+    Update_Events& events_;
+    Exchange_Engine engine_;
+    Device_Steps steps_;
+    Progress_Meter meter_;
+    std::vector<std::vector<uint8_t>> files_;
+};
+
+Update_Result Updater::Run() {
+    Update_Result result;
+    meter_.Start();
+    for (const Job_Operation& operation : job_.operations) {
+        Result<std::string> bytes = Read_Whole_File(operation.file);
+        if (!bytes) {
+            result.message = bytes.error().Describe() + ". Nothing was written.";
+            return result;
+        }
+        files_.emplace_back(bytes->begin(), bytes->end());
+        meter_.progress().total += files_.back().size() * (operation.read_back ? 2 : 1);
+    }
+    meter_.progress().operations = job_.operations.size();
+
+    auto finish = [&](Update_Outcome kind, std::string message) {
+        result.outcome = kind;
+        result.message = std::move(message);
+        result.retransmissions = engine_.retransmissions();
+        result.damaged = engine_.damaged();
+        events_.Log(result.message);
+        return result;
+    };
+
+    Outcome outcome = Check_Devices(steps_, job_, files_, *this);
+    for (size_t index = 0; outcome.ok() && index < job_.operations.size(); ++index) {
+        const Job_Operation& operation = job_.operations[index];
+        const uint64_t done_before = meter_.progress().done;
+        for (int attempt = 0;; ++attempt) {
+            meter_.progress().operation = index;
+            meter_.progress().operation_done = 0;
+            meter_.progress().operation_total =
+                files_[index].size() * (operation.read_back ? 2 : 1);
+            meter_.progress().done = done_before;
+            events_.Log("Operation " + std::to_string(index + 1) + " of " +
+                        std::to_string(job_.operations.size()) + ": " + File_Name(index) + " (" +
+                        std::to_string(files_[index].size()) + " bytes) to " +
+                        Hex_Address(operation.start_address) + ".");
+            meter_.Report(true);
+            outcome = steps_.Perform_Operation(operation, files_[index]);
+            if (outcome.kind != Outcome::Restart)
+                break;
+            if (attempt >= timing_.restarts) {
+                outcome = Outcome::Fail("Operation " + std::to_string(index + 1) +
+                                        " failed: " + outcome.message + ", " +
+                                        std::to_string(attempt + 1) + " times.");
+                break;
+            }
+            events_.Log("The operation starts again: " + outcome.message + ".");
+        }
+        meter_.Report(true);
+    }
+
+    if (outcome.kind == Outcome::Cancelled)
+        return finish(Update_Outcome::Cancelled,
+                      "Cancelled. An area whose write was begun stays marked invalid on the "
+                      "device until it is written again.");
+    if (!outcome.ok())
+        return finish(Update_Outcome::Failed, outcome.message);
+    std::string message = "Update complete: " + std::to_string(job_.operations.size()) +
+                          (job_.operations.size() == 1 ? " operation" : " operations") + " in " +
+                          Duration_Text(meter_.Elapsed());
+    if (engine_.retransmissions() > 0)
+        message += ", " + std::to_string(engine_.retransmissions()) + " datagrams sent again";
+    return finish(Update_Outcome::Done, message + ".");
+}
+
+} // namespace
+
+Update_Result Run_Update(const Update_Job& job, Datagram_Link& link, const Transfer_Timing& timing,
+                         Update_Events& events, const std::atomic<bool>& cancel) {
+    return Updater(job, link, timing, events, cancel).Run();
+}
+
+int Updater_Exit_Code(Update_Outcome outcome) {
+    switch (outcome) {
+    case Update_Outcome::Done:
+        return Updater_Exit_Done;
+    case Update_Outcome::Cancelled:
+        return Updater_Exit_Cancelled;
+    case Update_Outcome::Failed:
+        break;
+    }
+    return Updater_Exit_Failed;
+}
+
+Update_Result Run_Update_Over_Udp(const Update_Job& job, const Transfer_Timing& timing,
+                                  const Fault_Settings& faults, Update_Events& events,
+                                  const std::atomic<bool>& cancel) {
+    Result<Udp_Socket> socket = Udp_Socket::Open({0, 0});
+    if (!socket) {
+        Update_Result result;
+        result.message = socket.error().Describe() + ". Nothing was written.";
+        events.Log(result.message);
+        return result;
+    }
+    Udp_Link udp(socket.value());
+    if (!faults.Any())
+        return Run_Update(job, udp, timing, events, cancel);
+    Faulty_Link faulty(udp, faults);
+    return Run_Update(job, faulty, timing, events, cancel);
+}
+
+} // namespace zr9

@@ -1,0 +1,295 @@
+// The exchange engine driven by a scripted link: no socket, and a clock that moves only when the
+// engine waits for an answer that the script does not give, so no test waits real time.
+#include "update/protocol/exchange.h"
+#include "update/protocol/update_protocol.h"
+
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace zr9::update {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr Endpoint Device{Loopback_Address, 2008};
+constexpr Endpoint Device_Sec{Loopback_Address, 2009};
+constexpr uint32_t Session = 0x5E55;
+
+// The link plays the device. Each request the engine sends is decoded and handed to
+// `on_request`, which may queue replies in `inbox`; Receive hands them out in queue order. When
+// the inbox is empty the wait runs out at once: the clock jumps to the deadline.
+class Scripted_Link : public Datagram_Link {
+public:
+    struct Sent {
+        Endpoint to;
+        Message message;
+        Clock::time_point at;
+    };
+
+    Status Send(const Datagram& datagram) override {
+        Decoded decoded = Decode(datagram.bytes);
+        EXPECT_TRUE(decoded.message) << "the engine sent a damaged datagram";
+        if (!decoded.message)
+            return {};
+        sent.push_back({datagram.peer, *decoded.message, now});
+        if (on_request)
+            on_request(sent.back());
+        return {};
+    }
+
+    std::optional<Datagram> Receive(Clock::time_point deadline) override {
+        if (inbox.empty()) {
+            now = std::max(now, deadline);
+            ++timeouts;
+            return std::nullopt;
+        }
+        Datagram datagram = std::move(inbox.front());
+        inbox.pop_front();
+        return datagram;
+    }
+
+    // A reply of the device to `request`.
+    void Answer(const Message& request, Status_Code status = Status_Code::Ok,
+                Endpoint from = Device, uint8_t version = Protocol_Version) {
+        Message reply = request;
+        reply.reply = true;
+        reply.status = status;
+        reply.version = version;
+        inbox.push_back({from, Encode(reply)});
+    }
+
+    size_t Sends_Of(uint32_t sequence) const {
+        size_t count = 0;
+        for (const Sent& s : sent)
+            count += s.message.sequence == sequence ? 1 : 0;
+        return count;
+    }
+
+    Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
+    std::vector<Sent> sent;
+    std::deque<Datagram> inbox;
+    std::function<void(const Sent&)> on_request;
+    int timeouts = 0;
+};
+
+struct Engine_Fixture {
+    Scripted_Link link;
+    Transfer_Timing timing; // the defaults: 200 ms before the first round trip is measured
+    std::atomic<bool> cancel{false};
+    Exchange_Engine engine{link, timing, cancel, Session, [this] { return link.now; }};
+    std::vector<size_t> answered; // indices in the order the engine took their replies
+
+    Engine_Fixture() { engine.Set_Device(Device); }
+
+    Outcome Run(size_t count, size_t window, int max_tries = 5,
+                std::function<Step(size_t, const Message&)> on_reply = {}) {
+        return engine.Exchange(
+            count, window,
+            [&](size_t index) {
+                return engine.To_Device(Message_Type::Write_Block,
+                                        Bytes{static_cast<uint8_t>(index)});
+            },
+            [&](size_t index, const Message& reply) -> Step {
+                EXPECT_EQ(reply.payload, Bytes{static_cast<uint8_t>(index)});
+                if (on_reply)
+                    return on_reply(index, reply);
+                answered.push_back(index);
+                return {};
+            },
+            "the blocks", max_tries);
+    }
+};
+
+TEST(ExchangeEngine, SwappedRepliesFinishEachRequestOnceWithoutAResend) {
+    Engine_Fixture f;
+    // The device holds its answers until the whole window is out, then answers with neighbours
+    // swapped, and everything twice: a swap is no loss, and the duplicates are dropped.
+    f.link.on_request = [&](const Scripted_Link::Sent&) {
+        if (f.link.sent.size() < 4)
+            return;
+        for (const size_t i : {1, 0, 3, 2, 0, 1, 2, 3})
+            f.link.Answer(f.link.sent[i].message);
+    };
+    const Clock::time_point start = f.link.now;
+    const Outcome outcome = f.Run(4, 4);
+
+    ASSERT_TRUE(outcome.ok()) << outcome.message;
+    EXPECT_EQ(f.answered, (std::vector<size_t>{1, 0, 3, 2}));
+    EXPECT_EQ(f.link.sent.size(), 4u);
+    EXPECT_EQ(f.engine.retransmissions(), 0u);
+    EXPECT_EQ(f.link.now, start) << "no time-out was waited out";
+    for (const Scripted_Link::Sent& s : f.link.sent) {
+        EXPECT_EQ(s.message.session, Session);
+        EXPECT_EQ(s.to, Device);
+    }
+}
+
+TEST(ExchangeEngine, ALostReplyIsSentAgainAfterTheTimeoutAlsoToTheSecondaryPort) {
+    Engine_Fixture f;
+    // The first try's answer is lost; the second try is answered.
+    f.link.on_request = [&](const Scripted_Link::Sent& s) {
+        if (f.link.Sends_Of(s.message.sequence) >= 2)
+            f.link.Answer(s.message);
+    };
+    const Clock::time_point start = f.link.now;
+    const Outcome outcome = f.engine.Exchange_Single(
+        Request{Message_Type::Hello, {}, Device, Device_Sec}, [](const Message&) { return Step{}; },
+        "the first contact");
+
+    ASSERT_TRUE(outcome.ok()) << outcome.message;
+    EXPECT_EQ(f.engine.retransmissions(), 1u);
+    // One send on the first try; on the second, the main port and the secondary one.
+    ASSERT_EQ(f.link.sent.size(), 3u);
+    EXPECT_EQ(f.link.sent[0].to, Device);
+    EXPECT_EQ(f.link.sent[1].to, Device);
+    EXPECT_EQ(f.link.sent[2].to, Device_Sec);
+    EXPECT_EQ(f.link.sent[1].message.sequence, f.link.sent[0].message.sequence);
+    EXPECT_EQ(f.link.sent[1].at - start, milliseconds(200)) << "the initial time-out";
+}
+
+TEST(ExchangeEngine, AnOvertakenRequestGoesAgainWithoutWaitingItsTimeout) {
+    Engine_Fixture f;
+    // Window of 5: the reply to request 0 is lost, 1 to 4 are answered. Once a request sent
+    // three after it is answered, 0 goes again at once, and its second send is answered.
+    f.link.on_request = [&](const Scripted_Link::Sent& s) {
+        if (s.message.sequence != f.link.sent[0].message.sequence ||
+            f.link.Sends_Of(s.message.sequence) > 1)
+            f.link.Answer(s.message);
+    };
+    const Clock::time_point start = f.link.now;
+    const Outcome outcome = f.Run(5, 5);
+
+    ASSERT_TRUE(outcome.ok()) << outcome.message;
+    EXPECT_EQ(f.answered.size(), 5u);
+    EXPECT_EQ(f.answered.back(), 0u);
+    EXPECT_EQ(f.engine.retransmissions(), 1u);
+    EXPECT_EQ(f.link.Sends_Of(f.link.sent[0].message.sequence), 2u);
+    EXPECT_EQ(f.link.now, start);
+}
+
+TEST(ExchangeEngine, DamagedStrayAndForeignDatagramsAreDroppedAndOnlyDamageIsCounted) {
+    Engine_Fixture f;
+    f.link.on_request = [&](const Scripted_Link::Sent& s) {
+        Message reply = s.message;
+        reply.reply = true;
+        Bytes damaged = Encode(reply);
+        damaged[Header_Size] ^= 0x40;
+        f.link.inbox.push_back({Device, damaged});
+        // The same reply from another address, and one of another session.
+        f.link.inbox.push_back({Endpoint{Loopback_Address + 1, Device.port}, Encode(reply)});
+        Message other = reply;
+        other.session = Session + 1;
+        f.link.inbox.push_back({Device, Encode(other)});
+        f.link.Answer(s.message);
+    };
+    const Outcome outcome = f.Run(2, 1);
+
+    ASSERT_TRUE(outcome.ok()) << outcome.message;
+    EXPECT_EQ(f.answered, (std::vector<size_t>{0, 1}));
+    EXPECT_EQ(f.engine.damaged(), 2u);
+    EXPECT_EQ(f.engine.retransmissions(), 0u);
+    EXPECT_EQ(f.link.sent.size(), 2u);
+}
+
+TEST(ExchangeEngine, ASilentDeviceIsGivenUpAfterTheTriesWithTheTimeoutDoubling) {
+    Engine_Fixture f;
+    const Clock::time_point start = f.link.now;
+    const Outcome outcome = f.Run(1, 1, 4);
+
+    EXPECT_EQ(outcome.kind, Outcome::Failed);
+    EXPECT_TRUE(outcome.unanswered);
+    EXPECT_EQ(outcome.message,
+              "no answer from the device at 127.0.0.1 to the blocks after 4 tries");
+    ASSERT_EQ(f.link.sent.size(), 4u);
+    const milliseconds gaps[] = {milliseconds(200), milliseconds(400), milliseconds(800)};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(f.link.sent[i + 1].at - f.link.sent[i].at, gaps[i]) << "try " << i + 2;
+    EXPECT_EQ(f.link.now - start, milliseconds(3000));
+    EXPECT_EQ(f.engine.retransmissions(), 3u);
+}
+
+TEST(ExchangeEngine, WhatARepliesSaysEndsOrRepeatsTheExchange) {
+    const struct {
+        const char* name;
+        Status_Code status;
+        uint8_t version;
+        Step step; // what the handler makes of the reply
+        Outcome::Kind kind;
+        std::string message;
+        size_t sends;
+    } cases[] = {
+        {"done", Status_Code::Ok, Protocol_Version, {}, Outcome::Ok, "", 1},
+        {"the device lost the session",
+         Status_Code::No_Session,
+         Protocol_Version,
+         {},
+         Outcome::Restart,
+         "the device has no session with this updater (it restarted)",
+         1},
+        {"another protocol version",
+         Status_Code::Ok,
+         2,
+         {},
+         Outcome::Failed,
+         "the device at 127.0.0.1 speaks version 2 of the update protocol; this updater speaks "
+         "version 1",
+         1},
+        {"the handler fails",
+         Status_Code::Ok,
+         Protocol_Version,
+         {Step::Fail, "refused"},
+         Outcome::Failed,
+         "refused",
+         1},
+        {"the handler restarts",
+         Status_Code::Ok,
+         Protocol_Version,
+         {Step::Restart, "forgot"},
+         Outcome::Restart,
+         "forgot",
+         1},
+        {"the handler retries up to the bound",
+         Status_Code::Ok,
+         Protocol_Version,
+         {Step::Retry, "damaged"},
+         Outcome::Failed,
+         "the blocks: damaged",
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine_Fixture f;
+        f.link.on_request = [&](const Scripted_Link::Sent& s) {
+            f.link.Answer(s.message, c.status, Device, c.version);
+        };
+        const Outcome outcome =
+            f.Run(1, 1, 3, [&](size_t, const Message&) -> Step { return c.step; });
+        EXPECT_EQ(outcome.kind, c.kind);
+        if (c.kind != Outcome::Ok) {
+            EXPECT_EQ(outcome.message, c.message);
+        }
+        EXPECT_EQ(f.link.sent.size(), c.sends);
+        EXPECT_EQ(f.link.timeouts, 0);
+    }
+}
+
+TEST(ExchangeEngine, CancelStopsBeforeTheNextSendUnlessTheExchangeIsNotCancellable) {
+    Engine_Fixture f;
+    f.cancel = true;
+    const Outcome cancelled = f.Run(3, 1);
+    EXPECT_EQ(cancelled.kind, Outcome::Cancelled);
+    EXPECT_TRUE(f.link.sent.empty());
+
+    f.link.on_request = [&](const Scripted_Link::Sent& s) { f.link.Answer(s.message); };
+    const Outcome committed = f.engine.Exchange_Single(
+        f.engine.To_Device(Message_Type::Commit, {}), [](const Message&) { return Step{}; },
+        "the commit", 0, false);
+    EXPECT_TRUE(committed.ok()) << committed.message;
+    EXPECT_EQ(f.link.sent.size(), 1u);
+}
+
+} // namespace
+} // namespace zr9::update
