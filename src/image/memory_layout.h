@@ -1,5 +1,6 @@
-// The device's memory layout of the configuration image. Every address, offset and size
-// of the two banks is defined here and nowhere else.
+// The device's memory: the layout of the configuration image, and where the boot loader keeps
+// everything an update writes. Every address, offset and size of the device is defined here
+// and nowhere else.
 #pragma once
 
 #include "j1939/frame_format.h"
@@ -113,3 +114,25 @@ inline constexpr uint32_t Read_Write_Bit = 0x01;
 } // namespace opcua
 
 } // namespace zr9::layout
+
+namespace zr9 {
+
+// Where the ZR9 keeps what an update job's operations name besides the two banks: the
+// firmware, the protection, the internal data and the command-and-status byte.
+namespace device_map {
+inline constexpr uint8_t Firmware_Bank_Type = 1;
+inline constexpr uint8_t Config_Bank_Type = 2;
+inline constexpr uint8_t Flash_Memory_Type = 0;
+inline constexpr uint32_t Firmware_Address = 0x8000;
+inline constexpr uint32_t Firmware_Capacity = 0x800000 - Firmware_Address; // flash up to 8 MiB
+inline constexpr uint32_t Protection_Address = 0x07800;
+inline constexpr uint32_t Internal_Data_Address = 0x07810;
+inline constexpr uint16_t Internal_Data_Size = 64;
+inline constexpr uint32_t CSS_Address = 0x07A00;
+// Values of the command-and-status byte that the boot loader looks at when it starts.
+inline constexpr uint8_t CSS_Stay_In_Boot = 0x01;
+inline constexpr uint8_t CSS_Start_Application = 0x02;
+inline constexpr uint32_t Protection_Code = 0x5E6;
+} // namespace device_map
+
+} // namespace zr9

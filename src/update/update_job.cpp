@@ -4,7 +4,10 @@
 #include "common/project_files.h"
 #include "common/utf8_path.h"
 #include "common/value_rules.h"
+#include "image/memory_layout.h"
+#include "update/protocol/update_protocol.h"
 
+#include <cstdio>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -18,11 +21,19 @@ namespace {
 // the same for all three.
 struct Operation_Values {
     std::string file_name;
-    const char* start_address;
-    const char* bank_type;
+    std::string start_address;
+    uint8_t bank_type;
     const char* write_css;
     bool go_to_app_after;
 };
+
+// "0x07A00": the job file writes each address with the number of hex digits the boot loader's
+// tools have always written for it.
+std::string Hex_Text(uint32_t value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
+    return text;
+}
 
 void Add(pugi::xml_node parent, const char* name, std::string_view text) {
     pugi::xml_node element = parent.append_child(name);
@@ -36,19 +47,19 @@ void Add_Operation(pugi::xml_node operations, const Operation_Values& values, bo
     Add(operation, "Ope_GoToBoot_Before", "0");
     Add(operation, "Ope_GoToApp_Before", "0");
     Add(operation, "Ope_IP_Address", "");
-    Add(operation, "Ope_Port", "2008");
-    Add(operation, "Ope_Port_Sec", "2007");
+    Add(operation, "Ope_Port", std::to_string(update::Boot_Port));
+    Add(operation, "Ope_Port_Sec", std::to_string(update::Boot_Port_Secondary));
     Add(operation, "Ope_Erase_Memory", "0");
     Add(operation, "Ope_FileName", values.file_name);
     Add(operation, "Ope_Start_Address", values.start_address);
-    Add(operation, "Ope_Memory_Type", "0");
-    Add(operation, "Ope_Bank_Type", values.bank_type);
+    Add(operation, "Ope_Memory_Type", std::to_string(device_map::Flash_Memory_Type));
+    Add(operation, "Ope_Bank_Type", std::to_string(values.bank_type));
     Add(operation, "Ope_Read_Back", Flag_Text(read_back));
     Add(operation, "Ope_Write_CSS", values.write_css);
-    Add(operation, "Ope_Address_CSS", "0x07A00");
-    Add(operation, "Ope_Command_CSS", "0x02");
+    Add(operation, "Ope_Address_CSS", Hex_Text(device_map::CSS_Address, 5));
+    Add(operation, "Ope_Command_CSS", Hex_Text(device_map::CSS_Start_Application, 2));
     Add(operation, "Ope_Write_Internal_Data", "0");
-    Add(operation, "Ope_WID_Address", "0x07810");
+    Add(operation, "Ope_WID_Address", Hex_Text(device_map::Internal_Data_Address, 5));
     Add(operation, "Ope_WID_Command", "0x02");
     Add(operation, "Ope_WID_Data", "0x00, 0x00, 0x00, 0x01");
     Add(operation, "Ope_GoToApp_After", Flag_Text(values.go_to_app_after));
@@ -64,11 +75,11 @@ std::string Build_Job_Document(const fs::path& master_dir, const fs::path& proje
     Add(root, "Version", "1000");
     Add(root, "Title", "Norvex - RUZU5 Ethernet Update");
     Add(root, "IP_Address_Dev", device_address_text);
-    Add(root, "Application_Port", "10000");
-    Add(root, "Boot_Port", "2008");
-    Add(root, "Boot_Port_Sec", "2007");
-    Add(root, "Address_Protection", "0x07800");
-    Add(root.append_child("Protections"), "Protection", "0x5E6");
+    Add(root, "Application_Port", std::to_string(update::Application_Port));
+    Add(root, "Boot_Port", std::to_string(update::Boot_Port));
+    Add(root, "Boot_Port_Sec", std::to_string(update::Boot_Port_Secondary));
+    Add(root, "Address_Protection", Hex_Text(device_map::Protection_Address, 5));
+    Add(root.append_child("Protections"), "Protection", Hex_Text(device_map::Protection_Code, 3));
     pugi::xml_node operations = root.append_child("Operations");
 
     const bool firmware =
@@ -78,15 +89,20 @@ std::string Build_Job_Document(const fs::path& master_dir, const fs::path& proje
     const fs::path bin = project_dir / Bin_Folder_Name;
     if (firmware)
         Add_Operation(operations,
-                      {Utf8_From_Path(master_dir / Firmware_File_Name), "0x8000", "1", "1",
-                       update_option == Update_Firmware},
+                      {Utf8_From_Path(master_dir / Firmware_File_Name),
+                       Hex_Text(device_map::Firmware_Address, 4), device_map::Firmware_Bank_Type,
+                       "1", update_option == Update_Firmware},
                       read_back);
     if (banks) {
         Add_Operation(operations,
-                      {Utf8_From_Path(bin / Bank1_File_Name), "0x07000", "2", "0", false},
+                      {Utf8_From_Path(bin / Bank1_File_Name),
+                       Hex_Text(layout::Bank1_Device_Address, 5), device_map::Config_Bank_Type, "0",
+                       false},
                       read_back);
         Add_Operation(operations,
-                      {Utf8_From_Path(bin / Bank2_File_Name), "0x80000", "2", "0", true},
+                      {Utf8_From_Path(bin / Bank2_File_Name),
+                       Hex_Text(layout::Bank2_Device_Address, 5), device_map::Config_Bank_Type, "0",
+                       true},
                       read_back);
     }
 

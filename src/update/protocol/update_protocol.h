@@ -16,6 +16,12 @@ namespace zr9::update {
 
 using Bytes = std::vector<uint8_t>;
 
+// The device's ports: the boot loader listens on the first two, the running application on
+// the third (only for the request to restart into the boot loader).
+inline constexpr uint16_t Boot_Port = 2008;
+inline constexpr uint16_t Boot_Port_Secondary = 2007;
+inline constexpr uint16_t Application_Port = 10000;
+
 inline constexpr uint32_t Magic = 0x5539525A; // "ZR9U" as it appears on the wire
 inline constexpr uint8_t Protocol_Version = 1;
 inline constexpr size_t Header_Size = 20;

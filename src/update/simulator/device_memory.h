@@ -17,24 +17,6 @@
 
 namespace zr9 {
 
-// Where the ZR9 keeps what the job's operations name. The banks' addresses come from the
-// image layout.
-namespace device_map {
-inline constexpr uint8_t Firmware_Bank_Type = 1;
-inline constexpr uint8_t Config_Bank_Type = 2;
-inline constexpr uint8_t Flash_Memory_Type = 0;
-inline constexpr uint32_t Firmware_Address = 0x8000;
-inline constexpr uint32_t Firmware_Capacity = 0x800000 - Firmware_Address; // flash up to 8 MiB
-inline constexpr uint32_t Protection_Address = 0x07800;
-inline constexpr uint32_t Internal_Data_Address = 0x07810;
-inline constexpr uint16_t Internal_Data_Size = 64;
-inline constexpr uint32_t CSS_Address = 0x07A00;
-// Values of the command-and-status byte that the boot loader looks at when it starts.
-inline constexpr uint8_t CSS_Stay_In_Boot = 0x01;
-inline constexpr uint8_t CSS_Start_Application = 0x02;
-inline constexpr uint32_t Protection_Code = 0x5E6;
-} // namespace device_map
-
 struct Device_Config {
     std::string model = "ZR9";
     uint8_t boot_major = 1;

@@ -5,6 +5,7 @@
 #include "common/result.h"
 #include "update/protocol/fault_injection.h"
 #include "update/protocol/udp_socket.h"
+#include "update/protocol/update_protocol.h"
 #include "update/simulator/device_memory.h"
 
 #include <atomic>
@@ -17,9 +18,9 @@ namespace zr9 {
 
 struct Sim_Options {
     uint32_t listen = Loopback_Address;
-    uint16_t boot_port = 2008; // 0: any free port
-    uint16_t sec_port = 2007;
-    uint16_t app_port = 10000;
+    uint16_t boot_port = update::Boot_Port; // 0: any free port
+    uint16_t sec_port = update::Boot_Port_Secondary;
+    uint16_t app_port = update::Application_Port;
     Fault_Settings faults; // on every datagram in and out
     Device_Config device;
     std::filesystem::path firmware; // preloaded as a valid, approved firmware when set

@@ -273,7 +273,7 @@ void TFBoot::Btn_UpdateClick() {
         return;
     }
     if (start_program_)
-        start_program_(Updater_Program(state_.Workspace_Dir), std::string(), false);
+        start_program_(Updater_Program(state_.Workspace_Dir), std::string(), Start_Shown);
 }
 
 void TFBoot::Btn_CancelClick() {
