@@ -1,6 +1,8 @@
 // A fresh folder for one test, removed afterwards.
 #pragma once
 
+#include "common/utf8_path.h"
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -27,11 +29,15 @@ public:
     Temp_Folder& operator=(const Temp_Folder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+    // Names are UTF-8, as in the program; a narrow path would read them in the ANSI code page
+    // on Windows.
+    std::filesystem::path operator/(std::string_view name) const {
+        return path_ / Path_From_Utf8(name);
+    }
 
     // Writes a file byte for byte.
     std::filesystem::path Write(std::string_view name, std::string_view content) const {
-        std::filesystem::path file = path_ / name;
+        std::filesystem::path file = path_ / Path_From_Utf8(name);
         std::filesystem::create_directories(file.parent_path());
         std::ofstream out(file, std::ios::binary);
         out.write(content.data(), static_cast<std::streamsize>(content.size()));

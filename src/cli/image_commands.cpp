@@ -1,5 +1,6 @@
 // zr9cfg build and zr9cfg dump.
 #include "cli/cli_commands.h"
+#include "common/utf8_path.h"
 #include "image/bank_dump.h"
 #include "image/image_builder.h"
 
@@ -23,10 +24,10 @@ std::string Hex32(uint32_t value) {
 int Build_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 1)
         return Usage_Error(err, "build takes exactly one configuration folder");
-    const fs::path project_dir = args[0];
+    const fs::path project_dir = Path_From_Utf8(args[0]);
     std::error_code failed;
     if (!fs::is_directory(project_dir, failed)) {
-        err << "zr9cfg: " << project_dir.string() << ": no such configuration folder\n";
+        err << "zr9cfg: " << Utf8_From_Path(project_dir) << ": no such configuration folder\n";
         return Exit_Error;
     }
     Result<Config_Image> image = Build_Image(Project_Files::In_Folder(project_dir));
@@ -39,11 +40,11 @@ int Build_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
         return Exit_Error;
     }
     const Config_Image& built = *image;
-    out << project_dir.string() << ": " << built.variables << " variables, " << built.rec_frames
-        << " receive frames (" << built.rec_data_total << " data bytes), " << built.send_frames
-        << " transmit frames (" << built.send_data_total << " data bytes); bank1 "
-        << built.bank1.size() << " bytes, bank2 " << built.bank2.size() << " bytes, checksum "
-        << built.checksum << " (" << Hex32(built.checksum) << ")\n";
+    out << Utf8_From_Path(project_dir) << ": " << built.variables << " variables, "
+        << built.rec_frames << " receive frames (" << built.rec_data_total << " data bytes), "
+        << built.send_frames << " transmit frames (" << built.send_data_total
+        << " data bytes); bank1 " << built.bank1.size() << " bytes, bank2 " << built.bank2.size()
+        << " bytes, checksum " << built.checksum << " (" << Hex32(built.checksum) << ")\n";
     return Exit_Ok;
 }
 
@@ -53,7 +54,7 @@ int Dump_Command(const Arguments& files, std::ostream& out, std::ostream& err) {
     int exit_code = Exit_Ok;
     bool first = true;
     for (const std::string& file : files) {
-        Result<std::string> text = Dump_Bank_File(file);
+        Result<std::string> text = Dump_Bank_File(Path_From_Utf8(file));
         if (!text) {
             err << "zr9cfg: " << text.error().Describe() << "\n";
             exit_code = Exit_Error;

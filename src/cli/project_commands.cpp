@@ -3,6 +3,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "common/project_files.h"
+#include "common/utf8_path.h"
 #include "j1939/receive_frames.h"
 #include "j1939/transmit_frames.h"
 #include "opcua/opcua_variables.h"
@@ -82,17 +83,17 @@ int Check_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
     if (language.has_value() != workspace.has_value())
         return Usage_Error(err, "--language and --workspace go together");
 
-    const fs::path project_dir = options.plain[0];
+    const fs::path project_dir = Path_From_Utf8(options.plain[0]);
     std::error_code failed;
     if (!fs::is_directory(project_dir, failed)) {
-        err << "zr9cfg: " << project_dir.string() << ": no such configuration folder\n";
+        err << "zr9cfg: " << Utf8_From_Path(project_dir) << ": no such configuration folder\n";
         return Exit_Error;
     }
 
     Text_Table texts;
     if (language) {
         std::string current = *language;
-        Load_Language(texts, fs::path(*workspace) / Language_Folder, current);
+        Load_Language(texts, Path_From_Utf8(*workspace) / Language_Folder, current);
         if (current != *language)
             err << "zr9cfg: no language file for \"" << *language << "\"; messages in " << current
                 << "\n";
@@ -122,11 +123,11 @@ int Texts_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
     Text_Table texts;
     if (args.size() == 1) {
         std::error_code failed;
-        if (!fs::is_regular_file(args[0], failed)) {
+        if (!fs::is_regular_file(Path_From_Utf8(args[0]), failed)) {
             err << "zr9cfg: " << args[0] << ": no such language file\n";
             return Exit_Error;
         }
-        if (Status loaded = texts.Load_Lng_File(args[0]); !loaded) {
+        if (Status loaded = texts.Load_Lng_File(Path_From_Utf8(args[0])); !loaded) {
             err << "zr9cfg: " << loaded.error().Describe() << "\n";
             return Exit_Error;
         }
@@ -150,20 +151,20 @@ int Job_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
         return Usage_Error(err, "--option is 0 (firmware and configuration), 1 (firmware) or "
                                 "2 (configuration)");
 
-    const fs::path workspace = *options.Value("--workspace");
+    const fs::path workspace = Path_From_Utf8(*options.Value("--workspace"));
     std::error_code failed;
     if (!fs::is_directory(workspace, failed)) {
-        err << "zr9cfg: " << workspace.string() << ": no such workspace folder\n";
+        err << "zr9cfg: " << Utf8_From_Path(workspace) << ": no such workspace folder\n";
         return Exit_Error;
     }
     const Status written = Compile_XML_Parameter_New_Boot(
-        workspace, workspace / Master_Folder, *options.Value("--project"), *options.Value("--ip"),
-        option[0] - '0', !options.Has("--no-read-back"));
+        workspace, workspace / Master_Folder, Path_From_Utf8(*options.Value("--project")),
+        *options.Value("--ip"), option[0] - '0', !options.Has("--no-read-back"));
     if (!written) {
         err << "zr9cfg: " << written.error().Describe() << "\n";
         return Exit_Error;
     }
-    out << (workspace / Job_File_Name).string() << " written\n";
+    out << Utf8_From_Path(workspace / Job_File_Name) << " written\n";
     return Exit_Ok;
 }
 

@@ -1,8 +1,9 @@
 #include "cli/zr9cfg_commands.h"
+#include "common/command_line.h"
 
 #include <iostream>
 
 int main(int argc, char* argv[]) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    return zr9::Run_Zr9cfg(args, std::cout, std::cerr);
+    zr9::Use_Byte_Exact_Console();
+    return zr9::Run_Zr9cfg(zr9::Utf8_Arguments(argc, argv), std::cout, std::cerr);
 }

@@ -23,8 +23,10 @@ namespace {
 
 fs::path Temporary_Name(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
-    std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(ZR9_GETPID()) +
-                       "-" + std::to_string(counter++);
+    // Joined as paths: the name may hold characters that no narrow code page of Windows has.
+    fs::path name(".");
+    name += target.filename();
+    name += ".tmp-" + std::to_string(ZR9_GETPID()) + "-" + std::to_string(counter++);
     return target.parent_path() / name;
 }
 

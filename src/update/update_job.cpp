@@ -35,6 +35,12 @@ std::string Hex_Text(uint32_t value, int digits) {
     return text;
 }
 
+// A path as the updater reads it: with the platform's own separator throughout, also where the
+// folder was given with "/" on Windows.
+std::string Native_Text(fs::path path) {
+    return Utf8_From_Path(path.make_preferred());
+}
+
 void Add(pugi::xml_node parent, const char* name, std::string_view text) {
     pugi::xml_node element = parent.append_child(name);
     if (!text.empty())
@@ -89,18 +95,18 @@ std::string Build_Job_Document(const fs::path& master_dir, const fs::path& proje
     const fs::path bin = project_dir / Bin_Folder_Name;
     if (firmware)
         Add_Operation(operations,
-                      {Utf8_From_Path(master_dir / Firmware_File_Name),
+                      {Native_Text(master_dir / Firmware_File_Name),
                        Hex_Text(device_map::Firmware_Address, 4), device_map::Firmware_Bank_Type,
                        "1", update_option == Update_Firmware},
                       read_back);
     if (banks) {
         Add_Operation(operations,
-                      {Utf8_From_Path(bin / Bank1_File_Name),
+                      {Native_Text(bin / Bank1_File_Name),
                        Hex_Text(layout::Bank1_Device_Address, 5), device_map::Config_Bank_Type, "0",
                        false},
                       read_back);
         Add_Operation(operations,
-                      {Utf8_From_Path(bin / Bank2_File_Name),
+                      {Native_Text(bin / Bank2_File_Name),
                        Hex_Text(layout::Bank2_Device_Address, 5), device_map::Config_Bank_Type, "0",
                        true},
                       read_back);

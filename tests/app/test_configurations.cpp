@@ -144,8 +144,12 @@ TEST(OpenConfiguration, ListsVisibleFoldersSortedWithoutRegardToCase) {
     workspace.folder.Write("PROJECTS/a file.xml", "");
     Make_Hidden(projects / ".hidden");
 
-    EXPECT_EQ(Load_Existing_Configuration(projects),
-              (std::vector<std::string>{"10", "Alpha", "alpha", "beta", "Gamma", "_under"}));
+    // Where the file system folds case (Windows), "Alpha" is the folder "alpha" made before it.
+    const bool folds_case = fs::exists(projects / "ALPHA");
+    const std::vector<std::string> expected =
+        folds_case ? std::vector<std::string>{"10", "alpha", "beta", "Gamma", "_under"}
+                   : std::vector<std::string>{"10", "Alpha", "alpha", "beta", "Gamma", "_under"};
+    EXPECT_EQ(Load_Existing_Configuration(projects), expected);
     EXPECT_TRUE(Load_Existing_Configuration(workspace.folder / "Missing").empty());
 }
 

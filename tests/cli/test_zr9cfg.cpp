@@ -1,5 +1,7 @@
 // zr9cfg as a user runs it: in process through Run_Zr9cfg, and once as the real program.
 #include "cli/zr9cfg_commands.h"
+#include "common/utf8_path.h"
+#include "run_program.h"
 #include "temp_folder.h"
 #include "text/text_table.h"
 
@@ -221,7 +223,15 @@ TEST(Zr9cfg_Job, WritesTheJobAsTheUpdateWindowWould) {
     const std::string job = Temp_Folder::Read(workspace / "Ethernet_Update.xml");
     EXPECT_THAT(job, StartsWith("<Ethernet_Update><Version>1000</Version>"));
     EXPECT_THAT(job, HasSubstr("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"));
-    EXPECT_THAT(job, HasSubstr("Line 1/bin/bank2.bin</Ope_FileName>"));
+    // The folder was given with "/"; the job names every file with the platform's separator.
+    const std::string bank2 =
+        Utf8_From_Path(std::filesystem::path("Line 1/bin/bank2.bin").make_preferred());
+    EXPECT_THAT(job, HasSubstr(bank2 + "</Ope_FileName>"));
+    const char foreign = std::filesystem::path::preferred_separator == '/' ? '\\' : '/';
+    for (size_t at = job.find("<Ope_FileName>"); at != std::string::npos;
+         at = job.find("<Ope_FileName>", at + 1))
+        EXPECT_EQ(job.substr(at, job.find("</Ope_FileName>", at) - at).find(foreign),
+                  std::string::npos);
     EXPECT_THAT(job, Not(HasSubstr("SimZR9.sim")));
     EXPECT_THAT(job, Not(HasSubstr("<Ope_Read_Back>1")));
 
@@ -243,17 +253,54 @@ TEST(Zr9cfg_Job, WritesTheJobAsTheUpdateWindowWould) {
 TEST(Zr9cfg_Program, ExitCodesAndStreamsOfTheRealProgram) {
     Temp_Folder project;
     project.Write("J1939_Send_Frames.xml", "<Transmit_J1939><row PGN=\"1\"</Transmit_J1939>");
-    const std::string command = std::string(ZR9CFG_PATH) + " build " + project.path().string() +
-                                " >" + (project / "out.txt").string() + " 2>" +
-                                (project / "err.txt").string();
-    const int status = std::system(command.c_str());
-    ASSERT_NE(status, -1);
-#ifndef _WIN32
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-#endif
-    EXPECT_EQ(Temp_Folder::Read(project / "out.txt"), "");
-    EXPECT_THAT(Temp_Folder::Read(project / "err.txt"), HasSubstr("J1939_Send_Frames.xml, line 1"));
+    const Program_Run run = Run_Program(ZR9CFG_PATH, {"build", Utf8_From_Path(project.path())});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, HasSubstr("J1939_Send_Frames.xml, line 1"));
     EXPECT_FALSE(std::filesystem::exists(project / "bin/bank1.bin"));
+}
+
+// Folder and language names that no ANSI code page of Windows holds whole reach the program as
+// they are, and what it prints arrives byte for byte (no "\r\r\n" on Windows).
+TEST(Zr9cfg_Program, TakesAnyFolderNameAndPrintsExactBytes) {
+    Temp_Folder workspace;
+    const std::string language_file = Utf8_From_Path(workspace.Write("LANGUAGE/Fran\xC3\xA7"
+                                                                     "ais.lng",
+                                                                     "STR0 = D\xC3\xA9"
+                                                                     "but\r\n"));
+    for (const std::string name : {"\xE7\xB7\x9A 1", "Linea \xC3\x9F 1"}) {
+        const std::filesystem::path project = workspace / ("PROJECTS/" + name);
+        std::filesystem::create_directories(project);
+        std::filesystem::copy(std::filesystem::path(ZR9_EXAMPLES_DIR) / "Demo_Truck", project,
+                              std::filesystem::copy_options::recursive);
+        const std::string folder = Utf8_From_Path(project);
+
+        const Program_Run built = Run_Program(ZR9CFG_PATH, {"build", folder});
+        EXPECT_EQ(built.exit_code, 0) << name << ": " << built.err;
+        EXPECT_THAT(built.out, HasSubstr(name));
+        EXPECT_EQ(Temp_Folder::Read(project / "bin" / "bank1.bin").size(), 2048u);
+
+        const Program_Run checked =
+            Run_Program(ZR9CFG_PATH, {"check", folder, "--workspace",
+                                      Utf8_From_Path(workspace.path()), "--language",
+                                      "Fran\xC3\xA7"
+                                      "ais"});
+        EXPECT_EQ(checked.exit_code, 0) << name << ": " << checked.err;
+        EXPECT_EQ(checked.out, Zr9cfg({"check", folder}).out);
+
+        const Program_Run job =
+            Run_Program(ZR9CFG_PATH, {"job", "--workspace", Utf8_From_Path(workspace.path()),
+                                      "--project", folder, "--ip", "127.0.0.1", "--option", "2"});
+        EXPECT_EQ(job.exit_code, 0) << name << ": " << job.err;
+        EXPECT_THAT(Temp_Folder::Read(workspace / "Ethernet_Update.xml"),
+                    HasSubstr(Utf8_From_Path((project / "bin" / "bank1.bin").make_preferred()) +
+                              "</Ope_FileName>"));
+    }
+    const Program_Run texts = Run_Program(ZR9CFG_PATH, {"texts", language_file});
+    EXPECT_EQ(texts.exit_code, 0) << texts.err;
+    EXPECT_THAT(texts.out, HasSubstr("STR0 = D\xC3\xA9"
+                                     "but\r\n"));
+    EXPECT_EQ(texts.out, Zr9cfg({"texts", language_file}).out);
 }
 
 } // namespace

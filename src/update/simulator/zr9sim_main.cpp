@@ -1,5 +1,6 @@
 // zr9sim: a ZR9 on this machine, so that the Ethernet updater has a device to talk to. It
 // listens on 127.0.0.1 unless told otherwise and serves until interrupted.
+#include "common/command_line.h"
 #include "common/utf8_path.h"
 #include "update/simulator/sim_server.h"
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -46,10 +48,12 @@ int Usage_Error(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    zr9::Use_Byte_Exact_Console();
+    const std::vector<std::string> args = zr9::Utf8_Arguments(argc, argv);
     zr9::Sim_Options options;
     bool quiet = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view name = argv[i];
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view name = args[i];
         if (name == "--help" || name == "-h") {
             std::printf("%s%s", Usage, zr9::Fault_Options_Usage);
             return 0;
@@ -62,9 +66,9 @@ int main(int argc, char** argv) {
             quiet = true;
             continue;
         }
-        if (i + 1 >= argc)
+        if (i + 1 >= args.size())
             return Usage_Error(std::string(name) + " needs a value, or is unknown");
-        const std::string_view value = argv[++i];
+        const std::string_view value = args[++i];
         zr9::Result<bool> fault = zr9::Read_Fault_Option(name, value, options.faults);
         if (!fault)
             return Usage_Error(fault.error().message);

@@ -1,6 +1,7 @@
 // Ethernet_Update: writes the firmware and the configuration banks into a ZR9 over UDP, as
 // Ethernet_Update.xml beside it says. Started without arguments by the configurator; a window
 // shows the progress, or plain text where there is no display.
+#include "common/command_line.h"
 #include "common/utf8_path.h"
 #include "update/updater/job_reader.h"
 #include "update/updater/run_update.h"
@@ -10,10 +11,15 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 #endif
 
@@ -113,14 +119,16 @@ int Run_Headless(const fs::path& job_file, const zr9::Transfer_Timing& timing,
 } // namespace
 
 int main(int argc, char** argv) {
+    zr9::Use_Byte_Exact_Console();
+    const std::vector<std::string> args = zr9::Utf8_Arguments(argc, argv);
     fs::path job_file;
     bool headless = false;
     zr9::Transfer_Timing timing;
     zr9::Fault_Settings faults;
     long long retry_ms = 0;
     int tries = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view name = argv[i];
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view name = args[i];
         if (name == "--help" || name == "-h") {
             std::printf("%s%s", Usage, zr9::Fault_Options_Usage);
             return zr9::Updater_Exit_Done;
@@ -129,9 +137,9 @@ int main(int argc, char** argv) {
             headless = true;
             continue;
         }
-        if (i + 1 >= argc)
+        if (i + 1 >= args.size())
             return Usage_Error(std::string(name) + " needs a value, or is unknown");
-        const std::string_view value = argv[++i];
+        const std::string_view value = args[++i];
         zr9::Result<bool> fault = zr9::Read_Fault_Option(name, value, faults);
         if (!fault)
             return Usage_Error(fault.error().message);
