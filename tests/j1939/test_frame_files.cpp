@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#endif
-
 namespace zr9 {
 namespace {
 

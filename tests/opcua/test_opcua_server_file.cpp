@@ -8,9 +8,6 @@
 #include <string>
 #include <string_view>
 
-#ifndef _WIN32
-#endif
-
 namespace zr9 {
 namespace {
 
