@@ -118,8 +118,12 @@ TEST(Send_Ping, A_Client_That_Cannot_Be_Opened_Ends_The_Check) {
 // The whole check with this platform's own client and clock (the ICMP service on Windows):
 // the loopback answers the first two requests, long before the check's bound.
 TEST(Send_Ping, The_Loopback_Answers_Through_The_Platform_Client) {
-    if (auto client = Open_Echo_Client(); !client)
+    auto client = Open_Echo_Client();
+    if (!client)
         GTEST_SKIP() << "no echo mechanism allowed here: " << client.error().Describe();
+    if (const auto probe = Echo_Once(**client, "127.0.0.1", "127.0.0.1", 2000ms);
+        !probe && probe.error().message.starts_with(Echo_Refused))
+        GTEST_SKIP() << "not allowed here: " << probe.error().Describe();
     Ping_Check check;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(
