@@ -32,6 +32,14 @@ struct Program_Run {
     std::string err;
 };
 
+// A program built beside the tests, by its name without the platform's ending.
+inline std::filesystem::path Executable(std::filesystem::path name) {
+#ifdef _WIN32
+    name += ".exe";
+#endif
+    return name;
+}
+
 #ifdef _WIN32
 
 inline std::wstring Wide(const std::string& utf8) {

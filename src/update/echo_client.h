@@ -48,6 +48,10 @@ public:
     virtual Result<std::optional<Echo_Reply>> Receive() = 0;
 };
 
+// Begins the error of a request the system refuses to send here (Windows' ICMP service as
+// wine runs it without the privilege of ICMP sockets, for one).
+inline constexpr std::string_view Echo_Refused = "Echo request refused by the system";
+
 enum class Echo_Mechanism {
     Datagram_Socket, // unprivileged ICMP socket, where net.ipv4.ping_group_range allows it
     Raw_Socket,      // needs root or CAP_NET_RAW

@@ -47,6 +47,12 @@ public:
             static_cast<DWORD>(buffer.size()), static_cast<DWORD>(Echo_Time_Out.count()));
         if (replies == 0) {
             const DWORD error = GetLastError();
+            // Not a silent device: nothing was sent (wine without ICMP sockets says so).
+            if (error == ERROR_ACCESS_DENIED)
+                return Error{std::string(Echo_Refused) + " (system error " + std::to_string(error) +
+                                 ")",
+                             {},
+                             0};
             if (error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_ENOUGH_MEMORY ||
                 error == ERROR_NOT_SUPPORTED || error == IP_BUF_TOO_SMALL)
                 return Error{"Echo request: system error " + std::to_string(error), {}, 0};

@@ -1,10 +1,16 @@
+// Start_Program with the platform's own process calls (ShellExecuteExW on Windows), on a small
+// program built with the tests that tells which arguments it got and when it ended.
 #include "common/start_program.h"
+#include "common/utf8_path.h"
+#include "temp_folder.h"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 #ifndef _WIN32
 #include <unistd.h>
 #endif
@@ -21,6 +27,79 @@ std::chrono::milliseconds Time_Of(const std::filesystem::path& program,
     const Clock::time_point start = Clock::now();
     Start_Program(program, parameter, false, Start_Program_Options{bound});
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+}
+
+// The sleeper copied into `folder`, where it writes what it got and when it ended.
+class Sleeper {
+public:
+    explicit Sleeper(const std::filesystem::path& folder)
+        : program(folder / std::filesystem::path(ZR9_SLEEPER_PATH).filename()), folder_(folder) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(ZR9_SLEEPER_PATH, program);
+    }
+    // Its arguments one a line, empty before it has written them.
+    std::string Arguments() const { return test::Temp_Folder::Read(folder_ / "arguments.txt"); }
+    bool Ended() const { return std::filesystem::exists(folder_ / "ended.txt"); }
+    // Waits for its end, so that its folder may go; a sanity bound only.
+    bool Wait_For_End() const {
+        const Clock::time_point give_up = Clock::now() + 15s;
+        while (!Ended() && Clock::now() < give_up)
+            std::this_thread::sleep_for(10ms);
+        return Ended();
+    }
+
+    const std::filesystem::path program;
+
+private:
+    std::filesystem::path folder_;
+};
+
+TEST(StartProgram, AProgramThatEndsAtOnceIsWaitedForAndReturnsLongBeforeTheBound) {
+    test::Temp_Folder folder;
+    const Sleeper sleeper(folder.path());
+    EXPECT_LT(Time_Of(sleeper.program, "0", 20s), 10s);
+    EXPECT_TRUE(sleeper.Ended());
+    EXPECT_EQ(sleeper.Arguments(), "0\n");
+}
+
+TEST(StartProgram, AProgramThatRunsOnIsLeftRunningAtTheBound) {
+    test::Temp_Folder folder;
+    const Sleeper sleeper(folder.path());
+    EXPECT_GE(Time_Of(sleeper.program, "2000", 100ms), 100ms);
+    EXPECT_FALSE(sleeper.Ended()); // returned at the bound, not at its end
+    EXPECT_TRUE(sleeper.Wait_For_End());
+}
+
+TEST(StartProgram, TheUtf8ParameterReachesTheProgramIntact) {
+    const struct {
+        const char* name;
+        std::string parameter;
+        std::string arguments; // one a line, as the program got them
+    } cases[] = {
+        {"nothing", "", ""},
+        {"words apart", "0 Linea \xC3\x9F 1", "0\nLinea\n\xC3\x9F\n1\n"},
+        {"blanks and a tab between", "  0   \xE7\xB7\x9A\t1 ", "0\n\xE7\xB7\x9A\n1\n"},
+#ifdef _WIN32
+        // The program splits its command line as the C runtime does: quotes hold blanks.
+        {"a quoted name", "0 \"Linea \xC3\x9F 1\"", "0\nLinea \xC3\x9F 1\n"},
+#else
+        // No shell here: the quotes stay, and the blanks still split.
+        {"a quoted name", "0 \"Linea \xC3\x9F 1\"", "0\n\"Linea\n\xC3\x9F\n1\"\n"},
+#endif
+    };
+    test::Temp_Folder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The program itself lies in a folder of that name too.
+        const Sleeper sleeper(folder / (std::string(c.name) + " Linea \xC3\x9F 1"));
+        Start_Program(sleeper.program, c.parameter, Start_Hidden, Start_Program_Options{20s});
+        EXPECT_TRUE(sleeper.Ended());
+        EXPECT_EQ(sleeper.Arguments(), c.arguments);
+    }
+}
+
+TEST(StartProgram, AProgramThatCannotBeStartedReturnsAtOnceSilently) {
+    EXPECT_LT(Time_Of("/nonexistent/program", "", 20s), 10s);
 }
 
 #ifndef _WIN32
@@ -62,10 +141,6 @@ TEST(StartProgram, AProgramLeftRunningAtTheBoundIsCollectedWhenItEnds) {
     while (!Child_States().empty() && Clock::now() < give_up)
         std::this_thread::sleep_for(20ms);
     EXPECT_EQ(Child_States(), "");
-}
-
-TEST(StartProgram, AProgramThatCannotBeStartedReturnsAtOnceSilently) {
-    EXPECT_LT(Time_Of("/nonexistent/program", "", 20s), 10s);
 }
 
 #endif

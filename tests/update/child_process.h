@@ -1,22 +1,188 @@
 // Runs a built program for the end-to-end tests: its output read line by line while it runs,
-// its exit waited for with a bound, and it is stopped when the test ends.
+// its exit waited for with a bound, and it is stopped when the test ends. Arguments are UTF-8
+// on every platform.
 #pragma once
+
+#include "run_program.h"
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <optional>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#ifdef _WIN32
+#include <cwchar>
+#include <cwctype>
+#else
+#include <csignal>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace zr9::test {
+
+#ifdef _WIN32
+
+// Stop ends the program at once (TerminateProcess): Windows has no SIGTERM for a console
+// program without a console of its own, so what it would print on its way out is not seen.
+class Child_Process {
+public:
+    // `environment` entries ("NAME=value") replace or add to the test's own environment.
+    Child_Process(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& environment = {}) {
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE write_end = nullptr;
+        if (!CreatePipe(&output_, &write_end, &inherit, 0))
+            return;
+        // Only the writing end goes to the program: the test's end must not keep the pipe open.
+        SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
+        std::wstring command = Quoted(program.wstring());
+        for (const std::string& argument : arguments)
+            command += L" " + Quoted(Wide(argument));
+        std::wstring block = Environment_Block(environment);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = write_end;
+        startup.hStdError = write_end;
+        PROCESS_INFORMATION started{};
+        if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+                           CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &startup, &started)) {
+            CloseHandle(started.hThread);
+            process_ = started.hProcess;
+        }
+        CloseHandle(write_end);
+    }
+    ~Child_Process() {
+        if (process_ && !exit_code_) {
+            TerminateProcess(process_, 1);
+            WaitForSingleObject(process_, 5000);
+        }
+        if (process_)
+            CloseHandle(process_);
+        if (output_)
+            CloseHandle(output_);
+    }
+    Child_Process(const Child_Process&) = delete;
+    Child_Process& operator=(const Child_Process&) = delete;
+
+    bool started() const { return process_ != nullptr; }
+    const std::string& output() const { return output_text_; }
+
+    // The next whole line of output, or nothing when none came within `timeout`.
+    std::optional<std::string> Read_Line(std::chrono::milliseconds timeout) {
+        const auto until = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            const size_t end = output_text_.find('\n', line_start_);
+            if (end != std::string::npos) {
+                std::string line = output_text_.substr(line_start_, end - line_start_);
+                line_start_ = end + 1;
+                return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !Read_Some(left))
+                return std::nullopt;
+        }
+    }
+
+    // The exit code once the program has ended, reading its output meanwhile; nothing when it
+    // still runs after `timeout`.
+    std::optional<int> Wait(std::chrono::milliseconds timeout) {
+        if (!process_)
+            return std::nullopt;
+        const auto until = std::chrono::steady_clock::now() + timeout;
+        while (!exit_code_) {
+            if (WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) {
+                DWORD code = 0;
+                GetExitCodeProcess(process_, &code);
+                exit_code_ = static_cast<int>(code);
+                while (Read_Some(std::chrono::milliseconds(0))) {
+                }
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= until)
+                return std::nullopt;
+            Read_Some(std::chrono::milliseconds(10));
+        }
+        return exit_code_;
+    }
+
+    void Stop() {
+        if (process_ && !exit_code_)
+            TerminateProcess(process_, 1);
+        Wait(std::chrono::seconds(10));
+    }
+
+private:
+    // The test's environment with `replacements` in place of, or beside, its entries. Names
+    // compare without case, as Windows does; entries such as "=C:=C:\\" keep their leading '='.
+    static std::wstring Environment_Block(const std::vector<std::string>& replacements) {
+        auto name_of = [](const std::wstring& entry) {
+            std::wstring name = entry.substr(0, entry.find(L'=', 1));
+            std::transform(name.begin(), name.end(), name.begin(), towupper);
+            return name;
+        };
+        std::vector<std::wstring> added;
+        for (const std::string& entry : replacements)
+            added.push_back(Wide(entry));
+        std::wstring block;
+        if (wchar_t* own = GetEnvironmentStringsW()) {
+            for (const wchar_t* entry = own; *entry != L'\0'; entry += wcslen(entry) + 1) {
+                const std::wstring text = entry;
+                const bool replaced = std::any_of(added.begin(), added.end(), [&](auto& e) {
+                    return name_of(e) == name_of(text);
+                });
+                if (!replaced)
+                    block += text + L'\0';
+            }
+            FreeEnvironmentStringsW(own);
+        }
+        for (const std::wstring& entry : added)
+            block += entry + L'\0';
+        return block + L'\0';
+    }
+
+    // Waits up to `timeout` for output and reads what has come; false at its end or when
+    // nothing came. An anonymous pipe cannot be waited on, so it is looked at in small steps.
+    bool Read_Some(std::chrono::milliseconds timeout) {
+        if (!output_)
+            return false;
+        const auto until = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            DWORD available = 0;
+            if (!PeekNamedPipe(output_, nullptr, 0, nullptr, &available, nullptr))
+                return false; // ended: every writer has closed it
+            if (available > 0) {
+                char buffer[4096];
+                DWORD got = 0;
+                if (!ReadFile(output_, buffer,
+                              std::min<DWORD>(available, static_cast<DWORD>(sizeof buffer)), &got,
+                              nullptr) ||
+                    got == 0)
+                    return false;
+                output_text_.append(buffer, got);
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            Sleep(1);
+        }
+    }
+
+    HANDLE process_ = nullptr;
+    HANDLE output_ = nullptr;
+    std::string output_text_;
+    size_t line_start_ = 0;
+    std::optional<int> exit_code_;
+};
+
+#else
 
 class Child_Process {
 public:
@@ -135,5 +301,7 @@ private:
     size_t line_start_ = 0;
     std::optional<int> exit_code_;
 };
+
+#endif
 
 } // namespace zr9::test

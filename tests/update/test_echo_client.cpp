@@ -146,10 +146,18 @@ TEST(Ping_Command, Its_Output_Tells_The_Reply_Size) {
 
 // --- Real requests to the loopback address --------------------------------------------------
 
+// The system refused to send the request: allowed to open, not to send (wine's ICMP service
+// run by a user without ICMP sockets).
+bool Refused(const Result<Echo_Reply>& reply) {
+    return !reply && reply.error().message.starts_with(Echo_Refused);
+}
+
 void Expect_Loopback_Answers(Echo_Client& client) {
     // Twice, so that the second reply is told from the first by its sequence.
     for (int request = 0; request < 2; ++request) {
         const auto reply = Echo_Once(client, "127.0.0.1", "127.0.0.1", Loopback_Time_Out);
+        if (request == 0 && Refused(reply))
+            GTEST_SKIP() << "not allowed here: " << reply.error().Describe();
         ASSERT_TRUE(reply.ok()) << reply.error().Describe();
         EXPECT_EQ(reply->Bytes_Received, 8u + 9u);
         EXPECT_EQ(reply->Data, "127.0.0.1");

@@ -2,6 +2,7 @@
 #include "update/fake_echo.h"
 #include "update/reachability.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace zr9 {
@@ -112,6 +113,23 @@ TEST(Send_Ping, A_Client_That_Cannot_Be_Opened_Ends_The_Check) {
     EXPECT_FALSE(check.Send_Ping("127.0.0.1", network.Opener(), clock, {}));
     EXPECT_EQ(check.ping_res, 0);
     EXPECT_TRUE(network.targets.empty());
+}
+
+// The whole check with this platform's own client and clock (the ICMP service on Windows):
+// the loopback answers the first two requests, long before the check's bound.
+TEST(Send_Ping, The_Loopback_Answers_Through_The_Platform_Client) {
+    auto client = Open_Echo_Client();
+    if (!client)
+        GTEST_SKIP() << "no echo mechanism allowed here: " << client.error().Describe();
+    if (const auto probe = Echo_Once(**client, "127.0.0.1", "127.0.0.1", 2000ms);
+        !probe && probe.error().message.starts_with(Echo_Refused))
+        GTEST_SKIP() << "not allowed here: " << probe.error().Describe();
+    Ping_Check check;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(
+        check.Send_Ping("127.0.0.1", [] { return Open_Echo_Client(); }, System_Tick_Clock(), {}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, Ping_Check_Bound);
+    EXPECT_EQ(check.ping_res, Ping_Reply_With_Data);
 }
 
 TEST(PingReply, A_Reply_With_Bytes_Is_1_And_Without_Is_2) {

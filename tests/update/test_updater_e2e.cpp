@@ -1,9 +1,9 @@
 // The whole update on one machine with the built programs: zr9sim on 127.0.0.1 with ports of
 // its own choosing, Ethernet_Update with the job the update window writes.
-#ifndef _WIN32
 
-#include "common/start_program.h"
 #include "child_process.h"
+#include "common/start_program.h"
+#include "common/utf8_path.h"
 #include "update/protocol/udp_socket.h"
 #include "update_test_support.h"
 
@@ -17,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::Child_Process;
+using test::Executable;
 using test::Update_Workspace;
 
 const fs::path Bin = ZR9_WORKSPACE_BIN;
@@ -25,7 +26,7 @@ const fs::path Bin = ZR9_WORKSPACE_BIN;
 class Sim_Process {
 public:
     explicit Sim_Process(std::vector<std::string> arguments)
-        : process_(Bin / "zr9sim", With_Ports(std::move(arguments))) {
+        : process_(Bin / Executable("zr9sim"), With_Ports(std::move(arguments))) {
         const std::optional<std::string> line = process_.Read_Line(10s);
         std::istringstream words(line.value_or(""));
         std::string zr9sim, listening, on, address, boot, secondary, application;
@@ -56,12 +57,25 @@ public:
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
             if (const char* value = std::getenv(name))
                 saved_.emplace_back(name, value);
-            unsetenv(name);
+            Set(name, nullptr);
         }
     }
     ~Without_Display() {
         for (const auto& [name, value] : saved_)
-            setenv(name.c_str(), value.c_str(), 1);
+            Set(name.c_str(), value.c_str());
+    }
+
+private:
+    // `value` nullptr removes the variable.
+    static void Set(const char* name, const char* value) {
+#ifdef _WIN32
+        _putenv_s(name, value ? value : ""); // an empty value removes it there
+#else
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+#endif
     }
 
 private:
@@ -87,11 +101,11 @@ TEST(UpdaterEndToEnd, EveryUpdateOptionLandsInTheDeviceMemory) {
         SCOPED_TRACE(c.name);
         Update_Workspace workspace;
         const fs::path dump = workspace.folder / "dump";
-        std::vector<std::string> sim_arguments = {"--dump", dump.string()};
+        std::vector<std::string> sim_arguments = {"--dump", Utf8_From_Path(dump)};
         // The configuration alone needs a firmware already in the device to start.
         if (c.option == Update_Configuration)
             sim_arguments.insert(sim_arguments.end(),
-                                 {"--firmware", (workspace.master / "SimZR9.sim").string()});
+                                 {"--firmware", Utf8_From_Path(workspace.master / "SimZR9.sim")});
         std::vector<std::string> updater_arguments = {"--headless", "--retry-ms", "10", "--tries",
                                                       "25"};
         if (c.faults) {
@@ -103,9 +117,9 @@ TEST(UpdaterEndToEnd, EveryUpdateOptionLandsInTheDeviceMemory) {
         Sim_Process sim(sim_arguments);
         updater_arguments.insert(
             updater_arguments.end(),
-            {"--job", workspace.Write_Job(c.option, c.read_back, sim.ports).string()});
+            {"--job", Utf8_From_Path(workspace.Write_Job(c.option, c.read_back, sim.ports))});
 
-        Child_Process updater(Bin / "Ethernet_Update", updater_arguments);
+        Child_Process updater(Bin / Executable("Ethernet_Update"), updater_arguments);
         EXPECT_EQ(updater.Wait(60s), 0) << updater.output();
         const std::string sim_output = sim.Stop();
         EXPECT_NE(updater.output().find("Update complete"), std::string::npos);
@@ -131,13 +145,13 @@ TEST(UpdaterEndToEnd, EveryUpdateOptionLandsInTheDeviceMemory) {
 // Start_Program without arguments.
 TEST(UpdaterEndToEnd, StartedWithoutArgumentsItReadsTheJobBesideItself) {
     Update_Workspace workspace;
-    const fs::path program = workspace.folder / "Ethernet_Update";
+    const fs::path program = workspace.folder.path() / Executable("Ethernet_Update");
     std::error_code error;
-    fs::create_hard_link(Bin / "Ethernet_Update", program, error);
+    fs::create_hard_link(Bin / Executable("Ethernet_Update"), program, error);
     if (error)
-        fs::copy_file(Bin / "Ethernet_Update", program);
+        fs::copy_file(Bin / Executable("Ethernet_Update"), program);
     const fs::path dump = workspace.folder / "dump";
-    Sim_Process sim({"--dump", dump.string()});
+    Sim_Process sim({"--dump", Utf8_From_Path(dump)});
     workspace.Write_Job(Update_Firmware_And_Configuration, true, sim.ports);
 
     {
@@ -184,8 +198,9 @@ TEST(UpdaterEndToEnd, NoDeviceOrABadJobEndsWithAClearMessage) {
             workspace.folder.Write("Ethernet_Update.xml", text);
         }
         const auto start = std::chrono::steady_clock::now();
-        Child_Process updater(Bin / "Ethernet_Update", {"--headless", "--job", job.string(),
-                                                        "--retry-ms", "10", "--tries", "3"});
+        Child_Process updater(
+            Bin / Executable("Ethernet_Update"),
+            {"--headless", "--job", Utf8_From_Path(job), "--retry-ms", "10", "--tries", "3"});
         EXPECT_EQ(updater.Wait(20s), c.exit_code);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
         EXPECT_NE(updater.output().find(c.message), std::string::npos) << updater.output();
@@ -197,5 +212,3 @@ TEST(UpdaterEndToEnd, NoDeviceOrABadJobEndsWithAClearMessage) {
 
 } // namespace
 } // namespace zr9
-
-#endif
