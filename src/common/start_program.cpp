@@ -39,7 +39,8 @@ void Start_Program(const std::filesystem::path& NomeSW, const std::string& Param
 
     SHELLEXECUTEINFOW request{};
     request.cbSize = sizeof(request);
-    request.fMask = SEE_MASK_NOCLOSEPROCESS;
+    // No error window of the shell: a program that cannot be started is a silent failure.
+    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
     request.lpFile = file.c_str();
     request.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
     request.nShow = tipo == Start_Hidden ? SW_HIDE : SW_SHOWNORMAL;
