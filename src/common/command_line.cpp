@@ -1,5 +1,7 @@
 #include "common/command_line.h"
 
+#include "common/utf8_path.h"
+
 #ifdef _WIN32
 #include <cstdio>
 #include <fcntl.h>
@@ -40,6 +42,14 @@ std::vector<std::string> Utf8_Arguments(int argc, char** argv) {
     return arguments;
 }
 
+std::filesystem::path Program_Folder(const char* argv0) {
+    wchar_t name[32768];
+    const DWORD length = GetModuleFileNameW(nullptr, name, static_cast<DWORD>(std::size(name)));
+    if (length > 0 && length < std::size(name))
+        return std::filesystem::path(std::wstring(name, length)).parent_path();
+    return std::filesystem::absolute(Path_From_Utf8(argv0)).parent_path();
+}
+
 void Use_Byte_Exact_Console() {
     std::fflush(stdout);
     std::fflush(stderr);
@@ -52,6 +62,14 @@ void Use_Byte_Exact_Console() {
 
 std::vector<std::string> Utf8_Arguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+std::filesystem::path Program_Folder(const char* argv0) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        return self.parent_path();
+    return std::filesystem::absolute(Path_From_Utf8(argv0)).parent_path();
 }
 
 void Use_Byte_Exact_Console() {}

@@ -13,16 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
-
 #ifdef ZR9_UPDATER_UI
 #include "update/updater/ui/updater_window.h"
 
@@ -40,21 +30,6 @@ constexpr const char* Usage =
     "  --retry-ms MS  first retransmission time-out (default 200; the others scale with it)\n"
     "  --tries N      sends of one request before giving up (default 10)\n"
     "Faults on every datagram sent, for trials:\n";
-
-fs::path Program_Folder(const char* argv0) {
-#ifdef _WIN32
-    wchar_t name[32768];
-    const DWORD length = GetModuleFileNameW(nullptr, name, static_cast<DWORD>(std::size(name)));
-    if (length > 0 && length < std::size(name))
-        return fs::path(std::wstring(name, length)).parent_path();
-#else
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (!error)
-        return self.parent_path();
-#endif
-    return fs::absolute(zr9::Path_From_Utf8(argv0)).parent_path();
-}
 
 bool Has_Display() {
 #ifdef _WIN32
@@ -172,7 +147,7 @@ int main(int argc, char** argv) {
         timing = zr9::Transfer_Timing::From_Initial(
             std::chrono::milliseconds(retry_ms > 0 ? retry_ms : 200), tries > 0 ? tries : 10);
     if (job_file.empty())
-        job_file = Program_Folder(argv[0]) / "Ethernet_Update.xml";
+        job_file = zr9::Program_Folder(argv[0]) / "Ethernet_Update.xml";
 
 #ifdef ZR9_UPDATER_UI
     if (!headless && Has_Display()) {
