@@ -85,21 +85,24 @@ private:
 const std::vector<std::string> Rough = {"--loss", "0.2", "--duplicate", "0.2", "--reorder", "0.2"};
 
 TEST(UpdaterEndToEnd, EveryUpdateOptionLandsInTheDeviceMemory) {
+    // Configuration folders whose names no ANSI code page of Windows holds whole.
     const struct {
         const char* name;
         int option;
         bool read_back;
         bool faults;
+        const char* folder;
     } cases[] = {
-        {"firmware and configuration", Update_Firmware_And_Configuration, true, false},
-        {"firmware", Update_Firmware, true, false},
-        {"configuration, no read-back", Update_Configuration, false, false},
+        {"firmware and configuration", Update_Firmware_And_Configuration, true, false,
+         "\xE7\xB7\x9A 1"},
+        {"firmware", Update_Firmware, true, false, "Demo_Truck"},
+        {"configuration, no read-back", Update_Configuration, false, false, "Linea \xC3\x9F 1"},
         {"firmware and configuration, 20% loss, duplication and reordering both ways",
-         Update_Firmware_And_Configuration, true, true},
+         Update_Firmware_And_Configuration, true, true, "Demo_Truck"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Update_Workspace workspace;
+        Update_Workspace workspace(c.folder);
         const fs::path dump = workspace.folder / "dump";
         std::vector<std::string> sim_arguments = {"--dump", Utf8_From_Path(dump)};
         // The configuration alone needs a firmware already in the device to start.

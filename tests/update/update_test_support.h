@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 
 namespace zr9::test {
 
@@ -23,7 +24,9 @@ struct Sim_Ports {
 
 class Update_Workspace {
 public:
-    Update_Workspace() {
+    // `project_name`: the configuration's folder below PROJECTS, any UTF-8 name.
+    explicit Update_Workspace(std::string_view project_name = "Demo_Truck")
+        : project(folder / ("PROJECTS/" + std::string(project_name))) {
         namespace fs = std::filesystem;
         fs::create_directories(master);
         fs::create_directories(project.parent_path());
@@ -59,7 +62,7 @@ public:
 
     Temp_Folder folder;
     std::filesystem::path master = folder / "MASTER";
-    std::filesystem::path project = folder / "PROJECTS" / "Demo_Truck";
+    std::filesystem::path project;
     std::string firmware, bank1, bank2;
 };
 
