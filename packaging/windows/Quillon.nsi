@@ -2,7 +2,8 @@
 ; programs folder, so that the workspace beside the programs (MASTER, PROJECTS, LANGUAGE) stays
 ; writable without administrator rights. makensis gets STAGE (the staged package folder),
 ; VERSION and OUTFILE from scripts/windows-package.
-Unicode true
+; A 64-bit installer for 64-bit programs (and wine64 runs it in the smoke tests).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
