@@ -25,6 +25,26 @@
 
 namespace zr9::test {
 
+// The next whole line of `text` from `line_start` on, reading more output with
+// `read_some(time left)` until one is complete or `timeout` has passed.
+template <class Read_Some>
+std::optional<std::string> Next_Line(const std::string& text, size_t& line_start,
+                                     std::chrono::milliseconds timeout, Read_Some read_some) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const size_t end = text.find('\n', line_start);
+        if (end != std::string::npos) {
+            std::string line = text.substr(line_start, end - line_start);
+            line_start = end + 1;
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !read_some(left))
+            return std::nullopt;
+    }
+}
+
 #ifdef _WIN32
 
 // Stop ends the program at once (TerminateProcess): Windows has no SIGTERM for a console
@@ -76,19 +96,8 @@ public:
 
     // The next whole line of output, or nothing when none came within `timeout`.
     std::optional<std::string> Read_Line(std::chrono::milliseconds timeout) {
-        const auto until = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            const size_t end = output_text_.find('\n', line_start_);
-            if (end != std::string::npos) {
-                std::string line = output_text_.substr(line_start_, end - line_start_);
-                line_start_ = end + 1;
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                until - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !Read_Some(left))
-                return std::nullopt;
-        }
+        return Next_Line(output_text_, line_start_, timeout,
+                         [this](std::chrono::milliseconds left) { return Read_Some(left); });
     }
 
     // The exit code once the program has ended, reading its output meanwhile; nothing when it
@@ -242,19 +251,8 @@ public:
 
     // The next whole line of output, or nothing when none came within `timeout`.
     std::optional<std::string> Read_Line(std::chrono::milliseconds timeout) {
-        const auto until = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            const size_t end = output_.find('\n', line_start_);
-            if (end != std::string::npos) {
-                std::string line = output_.substr(line_start_, end - line_start_);
-                line_start_ = end + 1;
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                until - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !Read_Some(left))
-                return std::nullopt;
-        }
+        return Next_Line(output_, line_start_, timeout,
+                         [this](std::chrono::milliseconds left) { return Read_Some(left); });
     }
 
     // The exit code once the program has ended, reading its output meanwhile; nothing when it
