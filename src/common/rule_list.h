@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zr9 {
 
@@ -32,6 +34,36 @@ struct List_End {
 // The rows before the end of the list; the file takes exactly these.
 int Rows_In_List(const Rule_Table& table, List_End end);
 
+// What saving would leave out: rows in use that lie after the end of the list. The file takes
+// the rows before the first free row only, so each of these would be dropped without a word.
+struct Unwritten_Rows {
+    int end_row = 0;             // the row that ends the list: its key cell is empty
+    bool end_row_in_use = false; // it holds other data, so moving rows up cannot help
+    std::vector<int> rows;       // rows in use after it, in order
+    bool Any() const { return !rows.empty(); }
+};
+
+// Why a cell of a pasted block was not taken.
+enum class Paste_Refusal {
+    Locked,            // the cell follows another one (the OPC UA Length of a fixed type)
+    Not_In_List,       // a pick list takes only its own items
+    Not_A_Check_Value, // a check box takes Y, N, 1, 0, true or false
+    Outside_Grid,      // past the last row or column
+};
+
+struct Refused_Cell {
+    int row = 0;
+    int column = 0;
+    std::string text;
+    Paste_Refusal reason = Paste_Refusal::Locked;
+};
+
+// The item of `picks` that `typed` names, ignoring case and surrounding blanks; none when it
+// names none of them.
+std::optional<std::string> Find_Pick(const std::vector<std::string>& picks, std::string_view typed);
+// Y, N, 1, 0, true and false in any case, as spreadsheets write check boxes; none for others.
+std::optional<bool> Read_Check_Value(std::string_view text);
+
 class Rule_List {
 public:
     virtual ~Rule_List() = default;
@@ -42,6 +74,8 @@ public:
     bool Do_Copy() const { return do_copy_; }
     // The rows before the end of the list.
     int Rows_In_List() const { return zr9::Rows_In_List(table_, end_); }
+    // Where the list ends: the column whose empty cell ends it.
+    const List_End& End() const { return end_; }
 
     // Opening the window: the list is reloaded from its file and Do_Copy cleared, so a paste
     // never uses a row copied during an earlier opening.
@@ -58,6 +92,24 @@ public:
     void Row_Delete(int row);
     // The rows from `row` move down one, the last one is lost; `row` is emptied and unlocked.
     void Row_Insert(int row);
+    // `count` rows from `row` at once (clamped to the table), as one change.
+    void Rows_Delete(int row, int count);
+    void Rows_Insert(int row, int count);
+    // The rows in use that inserting `count` rows at `row` would push off the end of the table.
+    std::vector<int> Rows_Pushed_Out(int row, int count) const;
+
+    // The rows in use that saving would leave out (see Unwritten_Rows).
+    Unwritten_Rows Rows_Not_Written() const;
+    // Moves the rows in use up over the rows that are not, keeping their order; the rows freed
+    // at the bottom are emptied. Returns whether any row moved.
+    bool Close_Gaps();
+
+    // Pastes a block of texts with its first cell at (row, column), row by row, through the
+    // rules of typing: a pick list takes only its items (in any case), a locked cell keeps its
+    // text, a check box takes Y/N/1/0/true/false. An empty text leaves a pick or a check box
+    // as it is. Returns every cell not taken.
+    std::vector<Refused_Cell> Paste_Block(int row, int column,
+                                          const std::vector<std::vector<std::string>>& block);
     // The clipboard takes the row. A row outside the table copies nothing, so it does not
     // allow a paste either.
     void Row_Copy(int row, Row_Clipboard& clipboard);

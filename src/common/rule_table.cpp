@@ -77,6 +77,16 @@ void Rule_Table::Set_Locked(int row, int column, bool locked) {
     At(row, column).locked = locked;
 }
 
+Cell_Value Rule_Table::Value(int row, int column) const {
+    const Cell* cell = Find(row, column);
+    return cell ? *cell : Cell_Value{};
+}
+
+void Rule_Table::Set_Value(int row, int column, Cell_Value value) {
+    if (Find(row, column))
+        At(row, column) = std::move(value);
+}
+
 void Rule_Table::Clear_Row(int row, bool ticked) {
     if (!Find(row, 1))
         return;
@@ -94,24 +104,37 @@ void Rule_Table::Clear_All(bool ticked) {
 }
 
 void Rule_Table::Delete_Row(int row, bool bottom_ticked, bool lock_bottom) {
-    if (row < 1 || row > Rows())
-        return;
-    for (int r = row; r < Rows(); ++r)
-        for (int column = 1; column <= Columns(); ++column)
-            At(r, column) = At(r + 1, column);
-    Clear_Row(Rows(), bottom_ticked);
-    if (lock_bottom)
-        for (int column = 1; column <= Columns(); ++column)
-            Set_Locked(Rows(), column, true);
+    Delete_Rows(row, 1, bottom_ticked, lock_bottom);
 }
 
 void Rule_Table::Insert_Row(int row, bool ticked) {
-    if (row < 1 || row > Rows())
+    Insert_Rows(row, 1, ticked);
+}
+
+void Rule_Table::Delete_Rows(int row, int count, bool bottom_ticked, bool lock_bottom) {
+    if (row < 1 || row > Rows() || count < 1)
         return;
-    for (int r = Rows() - 1; r >= row; --r)
-        for (int column = 1; column <= Columns(); ++column)
-            At(r + 1, column) = At(r, column);
-    Clear_Row(row, ticked);
+    count = std::min(count, Rows() - row + 1);
+    const auto width = static_cast<std::ptrdiff_t>(Columns());
+    const auto first = cells_.begin() + (row - 1) * width;
+    std::move(first + count * width, cells_.end(), first);
+    for (int r = Rows() - count + 1; r <= Rows(); ++r) {
+        Clear_Row(r, bottom_ticked);
+        if (lock_bottom)
+            for (int column = 1; column <= Columns(); ++column)
+                Set_Locked(r, column, true);
+    }
+}
+
+void Rule_Table::Insert_Rows(int row, int count, bool ticked) {
+    if (row < 1 || row > Rows() || count < 1)
+        return;
+    count = std::min(count, Rows() - row + 1);
+    const auto width = static_cast<std::ptrdiff_t>(Columns());
+    const auto first = cells_.begin() + (row - 1) * width;
+    std::move_backward(first, cells_.end() - count * width, cells_.end());
+    for (int r = row; r < row + count; ++r)
+        Clear_Row(r, ticked);
 }
 
 void Rule_Table::Copy_Row(int row, Row_Clipboard& clipboard) const {

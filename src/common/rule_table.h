@@ -57,6 +57,14 @@ struct Cell_Position {
     bool operator==(const Cell_Position&) const = default;
 };
 
+// Everything a cell holds, as undo and redo put it back.
+struct Cell_Value {
+    std::string text;
+    bool checked = false;
+    bool locked = false;
+    bool operator==(const Cell_Value&) const = default;
+};
+
 class Rule_Table {
 public:
     explicit Rule_Table(Table_Layout layout);
@@ -75,6 +83,9 @@ public:
     void Set_Checked(int row, int column, bool checked);
     bool Locked(int row, int column) const; // check-box grid
     void Set_Locked(int row, int column, bool locked);
+    // The whole cell, text, state and lock, exactly as held: undo and redo restore it.
+    Cell_Value Value(int row, int column) const;
+    void Set_Value(int row, int column, Cell_Value value);
 
     // Empties a row: texts empty, locks removed, check boxes as `ticked` says (the column
     // grids empty their check-box cells too: a never-set box holds no text).
@@ -87,6 +98,10 @@ public:
     void Delete_Row(int row, bool bottom_ticked, bool lock_bottom);
     // Insert: rows R..M-1 move down one, row M is lost; row R is emptied and unlocked.
     void Insert_Row(int row, bool ticked);
+    // The same for `count` rows from R at once (clamped to the table): a delete moves the rows
+    // below up by `count`, an insert moves rows down by `count` and loses the last `count`.
+    void Delete_Rows(int row, int count, bool bottom_ticked, bool lock_bottom);
+    void Insert_Rows(int row, int count, bool ticked);
     // Copy: the clipboard takes the row's values (check boxes as "Y"/"N").
     void Copy_Row(int row, Row_Clipboard& clipboard) const;
     // Whether a paste into the row may go ahead, asks first, or fails with a message.
@@ -99,11 +114,7 @@ public:
     bool Row_In_Use(int row) const;
 
 private:
-    struct Cell {
-        std::string text;
-        bool checked = false;
-        bool locked = false;
-    };
+    using Cell = Cell_Value;
     Cell& At(int row, int column);
     const Cell* Find(int row, int column) const;
 

@@ -1,9 +1,9 @@
 // The update window with a scripted device and a clock that moves only when slept on: the
 // device check runs whole in no time and no request leaves the machine. Addresses other than
 // 127.0.0.1 appear here only as field texts that are never checked.
-#include "state/program_state.h"
 #include "common/ui/look.h"
 #include "recording_messages.h"
+#include "state/program_state.h"
 #include "temp_folder.h"
 #include "update/fake_echo.h"
 #include "update/ui/boot_window.h"

@@ -241,8 +241,16 @@ private slots:
                 QVERIFY(model->setData(cell, cells[column - 1]));
             }
         }
-        // Row 3 lies after the first free row: neither checked nor written.
+        // Row 3 lies after the first free row: OK says it would not be saved, and goes back.
         QVERIFY(model->setData(model->Cell_Index(3, Kind().key_column), QStringLiteral("x")));
+        opened.window->Btn_OKClick();
+        QCOMPARE(messages.Last(), QStringLiteral("Row 2 is free, so the list ends there; these "
+                                                 "rows would not be saved: 3.\n\nClose the gaps? "
+                                                 "The rows move up and keep their order."));
+        QVERIFY(!std::filesystem::exists(opened.project.state.*Kind().file));
+        // Without that row the list is saved as typed.
+        opened.window->Undo();
+        messages.Clear();
         opened.window->Btn_OKClick();
         QVERIFY(messages.shown.empty());
         QCOMPARE(opened.window->result(), int(QDialog::Accepted));

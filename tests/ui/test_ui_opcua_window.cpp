@@ -136,7 +136,6 @@ private slots:
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, on_type);
         auto* combo = grid->findChild<QComboBox*>();
         QVERIFY(combo);
-        QVERIFY(!combo->isEditable());
         QTRY_VERIFY(combo->view()->isVisible());
         combo->hidePopup();
         combo->setCurrentIndex(combo->findText("String"));
@@ -214,6 +213,7 @@ private slots:
                                    Qt::CheckStateRole));
 
         Select(opened.window, 3, Col_Name);
+        messages.Answer(Message_Answer::Yes); // row 250 falls off the full list
         opened.window.Btn_InsRowClick();
         QVERIFY(opened.window.Table().Checked(3, Col_Enable));
         QVERIFY(opened.Editable(3, Col_Length));

@@ -1,11 +1,11 @@
 // The communication settings window: loading, the enabling rules, the dot key, the checks and
 // the save, the texts, the layout and the wheel.
-#include "state/program_state.h"
 #include "common/ui/qt_text.h"
 #include "recording_messages.h"
 #include "settings/pargen_settings.h"
 #include "settings/ui/par_gen_window.h"
 #include "short_disk.h"
+#include "state/program_state.h"
 #include "temp_folder.h"
 
 #include <QCheckBox>

@@ -228,6 +228,28 @@ private slots:
         h.Main().Open_Project();
     }
 
+    void A_Double_Click_Or_Enter_Opens_The_Configuration() {
+        Harness h;
+        for (const char* folder : {"Alpha", "Beta"})
+            fs::create_directory(h.workspace / "PROJECTS" / folder);
+        h.user = [&](QDialog& dialog) {
+            auto* list = Child<QListWidget>(dialog, "ListBox1");
+            const QPoint beta = list->visualItemRect(list->item(1)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, beta);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, beta);
+        };
+        h.Main().Open_Project();
+        QCOMPARE(h.State().Active_Conf_Name, std::string("Beta"));
+
+        h.user = [&](QDialog& dialog) {
+            auto* list = Child<QListWidget>(dialog, "ListBox1");
+            list->setCurrentRow(0);
+            QTest::keyClick(list, Qt::Key_Return);
+        };
+        h.Main().Open_Project();
+        QCOMPARE(h.State().Active_Conf_Name, std::string("Alpha"));
+    }
+
     void Open_With_An_Empty_Projects_Folder_Leaves_No_Configuration_Active() {
         Harness h;
         zr9::Open_Configuration(h.State(), "Elsewhere");

@@ -6,6 +6,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,8 +144,8 @@ private slots:
         QCOMPARE(messages.shown.size(), size_t{1});
     }
 
-    void Insert_On_A_Full_List_Drops_The_Last_Row_data() { Add_Kinds(); }
-    void Insert_On_A_Full_List_Drops_The_Last_Row() {
+    void Insert_On_A_Full_List_Drops_The_Last_Row_Only_When_Confirmed_data() { Add_Kinds(); }
+    void Insert_On_A_Full_List_Drops_The_Last_Row_Only_When_Confirmed() {
         const Window_Kind& kind = Kind();
         Opened opened(kind, kind.rows);
         Recording_Messages messages;
@@ -152,9 +154,17 @@ private slots:
         window.Model()->setData(window.Model()->Cell_Index(5, kind.check_box), Qt::Checked,
                                 Qt::CheckStateRole);
 
+        // The last row would fall off the list: the user is asked, and No keeps it.
         Select(window, 5, 2);
         window.Btn_InsRowClick();
-        QVERIFY(messages.shown.empty());
+        QCOMPARE(messages.Last(), QStringLiteral("These rows are in use and would be pushed out "
+                                                 "of the list: %1. Insert anyway?")
+                                      .arg(kind.rows));
+        QCOMPARE(opened.Key(5), QStringLiteral("5"));
+        QCOMPARE(opened.Key(kind.rows), QString::number(kind.rows));
+
+        messages.Answer(Message_Answer::Yes);
+        window.Btn_InsRowClick();
         QCOMPARE(opened.Key(5), QString());
         QCOMPARE(opened.Key(6), QStringLiteral("5"));
         QCOMPARE(opened.Key(kind.rows), QString::number(kind.rows - 1));
@@ -464,18 +474,24 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Space);
         QCOMPARE(window.Table().Checked(2, kind.check_box), !ticked);
 
-        // Ctrl+C and Ctrl+V copy and paste rows like the buttons, with their questions.
-        Select(window, 1, 1);
+        // Ctrl+C and Ctrl+V copy and paste through the system clipboard: whole rows as rows,
+        // a cell as a cell.
+        grid->selectRow(0);
         QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
-        Select(window, 5, 1);
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(
+            QString::fromStdString(window.Table().Is_Check_Box(1) ? "Y\t" : "")));
+        grid->selectionModel()->clearSelection();
+        grid->selectRow(4);
         QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(opened.Key(5), QStringLiteral("1"));
+        Select(window, 3, kind.key_column);
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("3\n"));
+        Select(window, 1, kind.key_column);
+        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(opened.Key(1), QStringLiteral("3"));
+        QCOMPARE(opened.Key(2), QStringLiteral("42x"));
         QVERIFY(messages.shown.empty());
-        Select(window, 3, 1);
-        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier); // answered No
-        QCOMPARE(messages.Last(),
-                 QStringLiteral("Row Already used. Do you want to overwrite the values?"));
-        QCOMPARE(opened.Key(3), QStringLiteral("3"));
 
         // Delete empties the selected text cells and leaves boxes and picks alone.
         const std::string box_before = window.Table().Text(3, kind.check_box);

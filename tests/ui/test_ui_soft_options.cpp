@@ -1,10 +1,10 @@
 // The software options dialog: language pages and flags, the language pick, the enabling of
 // the internet options, the manual version check, OK and Cancel, and where everything sits.
-#include "state/program_state.h"
 #include "app/ui/soft_options_window.h"
 #include "app/version_check.h"
 #include "common/ui/qt_text.h"
 #include "recording_messages.h"
+#include "state/program_state.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

@@ -7,6 +7,7 @@
 #include "common/ui/qt_text.h"
 #include "state/program_state.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -42,6 +43,8 @@ void TFOpenConf::FormCreate() {
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     // Keyboard moves count as clicks, as they do in the list boxes users know.
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TFOpenConf::ListBox1Click);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TFOpenConf::ListBox1DblClick);
+    ListBox1->installEventFilter(this);
     Set_Lang();
 }
 
@@ -78,6 +81,23 @@ void TFOpenConf::FormShow() {
     }
     Name_Conf = selection.Name_Conf;
     ListBox1->setFocus();
+}
+
+void TFOpenConf::ListBox1DblClick() {
+    ListBox1Click();
+    if (!ListBox1->selectedItems().isEmpty())
+        accept();
+}
+
+bool TFOpenConf::eventFilter(QObject* object, QEvent* event) {
+    if (object == ListBox1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ListBox1DblClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(object, event);
 }
 
 void TFOpenConf::ListBox1Click() {

@@ -32,9 +32,12 @@ public slots:
     // Lists the folders again and preselects the active configuration, else the first one.
     void FormShow();
     void ListBox1Click();
+    // A double click or Enter on a configuration opens it, as OK would.
+    void ListBox1DblClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     void FormCreate();

@@ -1,6 +1,7 @@
 #include "common/ui/message_box.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace zr9::ui {
 
@@ -35,6 +36,24 @@ Message_Answer Show_Message(QWidget* parent, Message_Kind kind, const QString& t
                    : Message_Answer::No;
     }
     return Message_Answer::Ok;
+}
+
+std::unique_ptr<QMessageBox> Make_Choice_Box(QWidget* parent, const QString& text,
+                                             const QString& first, const QString& second) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, Box_Title(parent), text,
+                                             QMessageBox::NoButton, parent);
+    QPushButton* first_button = box->addButton(first, QMessageBox::AcceptRole);
+    box->addButton(second, QMessageBox::RejectRole);
+    box->setDefaultButton(first_button);
+    return box;
+}
+
+bool Ask_Choice(QWidget* parent, const QString& text, const QString& first, const QString& second) {
+    if (installed_sink)
+        return installed_sink->Show(parent, Message_Kind::Question, text) == Message_Answer::Yes;
+    const std::unique_ptr<QMessageBox> box = Make_Choice_Box(parent, text, first, second);
+    box->exec();
+    return box->buttonRole(box->clickedButton()) == QMessageBox::AcceptRole;
 }
 
 void Set_Message_Sink(Message_Sink* sink) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace zr9::ui {
@@ -27,6 +29,13 @@ inline void Show_Error(QWidget* parent, const QString& text) {
 inline bool Ask_Yes_No(QWidget* parent, const QString& text) {
     return Show_Message(parent, Message_Kind::Question, text) == Message_Answer::Yes;
 }
+
+// A question with answers of its own ("Close the Gaps", "Go Back"): true for the first. A test
+// sink sees it as a question, its Yes standing for the first answer.
+bool Ask_Choice(QWidget* parent, const QString& text, const QString& first, const QString& second);
+// The box such a question shows, for a look at it without waiting for an answer.
+std::unique_ptr<QMessageBox> Make_Choice_Box(QWidget* parent, const QString& text,
+                                             const QString& first, const QString& second);
 
 // Routes every message to `sink` instead of real boxes; nullptr restores the real boxes.
 void Set_Message_Sink(Message_Sink* sink);

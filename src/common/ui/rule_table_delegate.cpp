@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -21,6 +22,21 @@ Cell_Editor Editor_Of(const QModelIndex& index) {
 
 bool Shows_Check_Box(const QModelIndex& index) {
     return index.data(Qt::CheckStateRole).isValid();
+}
+
+// The item of a pick list that an entry names, ignoring case and surrounding blanks.
+int Find_Item(const QComboBox* combo, const QString& entry) {
+    return combo->findText(entry.trimmed(), Qt::MatchFixedString);
+}
+
+// While the entry names no item, it reads in red: Enter then keeps the editor open.
+void Mark_Entry(QComboBox* combo) {
+    QPalette palette = combo->lineEdit()->palette();
+    palette.setColor(QPalette::Text,
+                     combo->currentText().isEmpty() || Find_Item(combo, combo->currentText()) >= 0
+                         ? combo->palette().color(QPalette::Text)
+                         : QColor(Qt::red));
+    combo->lineEdit()->setPalette(palette);
 }
 
 QStyle* Style_Of(const QStyleOptionViewItem& option) {
@@ -51,8 +67,14 @@ QWidget* Rule_Table_Delegate::createEditor(QWidget* parent, const QStyleOptionVi
     }
     case Cell_Editor::Pick_List: {
         auto* combo = new QComboBox(parent);
-        combo->setEditable(false);
+        // Typing searches the list by prefix ("Str" reaches "String") and completes in place;
+        // nothing is taken before Enter, Tab or a pick, and free text is never added.
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(index.data(Rule_Table_Model::Picks_Role).toStringList());
+        combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+        combo->completer()->setCompletionMode(QCompleter::InlineCompletion);
+        connect(combo, &QComboBox::editTextChanged, combo, [combo] { Mark_Entry(combo); });
         // A pick is an entry of its own: it goes into the cell at once, as the list's rules
         // that follow a pick (the OPC UA Length) must run right away.
         auto* self = const_cast<Rule_Table_Delegate*>(this);
@@ -70,18 +92,26 @@ QWidget* Rule_Table_Delegate::createEditor(QWidget* parent, const QStyleOptionVi
 
 void Rule_Table_Delegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     const QString text = index.data(Qt::EditRole).toString();
-    if (auto* combo = qobject_cast<QComboBox*>(editor))
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
-    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+        combo->setEditText(text);
+        // Typing replaces the cell's pick, as it replaces a text.
+        combo->lineEdit()->selectAll();
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor))
         line->setText(text);
 }
 
 void Rule_Table_Delegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                        const QModelIndex& index) const {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        // Closing the list without a pick keeps what the cell held.
-        if (combo->currentIndex() >= 0 && combo->currentText() != index.data(Qt::EditRole))
-            model->setData(index, combo->currentText(), Qt::EditRole);
+        // Closing the list without a pick keeps what the cell held; an entry that names no
+        // item is refused, and said so.
+        const QString entry = combo->currentText();
+        const int item = Find_Item(combo, entry);
+        if (item >= 0 && combo->itemText(item) != index.data(Qt::EditRole))
+            model->setData(index, combo->itemText(item), Qt::EditRole);
+        else if (item < 0 && !entry.trimmed().isEmpty())
+            emit const_cast<Rule_Table_Delegate*>(this)->Pick_Refused(index, entry);
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         if (line->text() != index.data(Qt::EditRole).toString())
             model->setData(index, line->text(), Qt::EditRole);
@@ -147,8 +177,15 @@ bool Rule_Table_Delegate::eventFilter(QObject* object, QEvent* event) {
     if (editor && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const auto* combo = qobject_cast<QComboBox*>(editor);
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-            !(combo && combo->view()->isVisible())) {
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter && combo && combo->isEditable() && !combo->view()->isVisible() &&
+            !combo->currentText().trimmed().isEmpty() &&
+            Find_Item(combo, combo->currentText()) < 0) {
+            // Not an item: the editor stays open with the entry in red, to be corrected.
+            QApplication::beep();
+            return true;
+        }
+        if (enter && !(combo && combo->view()->isVisible())) {
             emit commitData(editor);
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
             emit Enter_Committed();

@@ -1,6 +1,7 @@
 // Edits and paints the cells of a rule-table grid by the kind of editor their column has:
-// a line edit for text, a list to choose from for a pick list, and a check box drawn in the
-// cell (centred where the column says so) that toggles in place without an editor.
+// a line edit for text, a list to choose from for a pick list (typing searches it by prefix
+// and only its items are taken), and a check box drawn in the cell (centred where the column
+// says so) that toggles in place without an editor.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -25,6 +26,8 @@ public:
 signals:
     // Enter ended an edit; the entry is already in the model and the editor closed.
     void Enter_Committed();
+    // A pick-list entry that is not one of the column's items was not taken.
+    void Pick_Refused(const QModelIndex& index, const QString& text);
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;

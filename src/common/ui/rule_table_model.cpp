@@ -27,6 +27,25 @@ QList<int> Roles_Of(unsigned changed) {
     return roles;
 }
 
+// One change of the table on the undo stack: the cells it changed, before and after. The change
+// is already done when it is pushed, so the first redo does nothing.
+class Table_Change : public QUndoCommand {
+public:
+    Table_Change(Rule_Table_Model& model, std::vector<Rule_Table_Model::Cell_Change> changes)
+        : model_(model), changes_(std::move(changes)) {}
+    void undo() override { model_.Restore(changes_, /*undo=*/true); }
+    void redo() override {
+        if (done_)
+            model_.Restore(changes_, /*undo=*/false);
+        done_ = true;
+    }
+
+private:
+    Rule_Table_Model& model_;
+    std::vector<Rule_Table_Model::Cell_Change> changes_;
+    bool done_ = false;
+};
+
 } // namespace
 
 Rule_Table_Model::Rule_Table_Model(Rule_Table& table, const Text_Table& texts, Edit_Function edit,
@@ -155,13 +174,13 @@ void Rule_Table_Model::Take_Snapshot() {
     before_.reserve(static_cast<size_t>(table_.Rows()) * static_cast<size_t>(table_.Columns()));
     for (int row = 1; row <= table_.Rows(); ++row)
         for (int column = 1; column <= table_.Columns(); ++column)
-            before_.push_back({table_.Text(row, column), table_.Checked(row, column),
-                               table_.Locked(row, column)});
+            before_.push_back(table_.Value(row, column));
 }
 
 // One signal for each run of changed rows, spanning the columns and roles that changed in
 // them: a row operation on 512 rows sends one signal, and a single edit repaints one cell.
-void Rule_Table_Model::Report_Changes() {
+std::vector<Rule_Table_Model::Cell_Change> Rule_Table_Model::Report_Changes() {
+    std::vector<Cell_Change> changes;
     struct Run {
         int first_row = -1, last_row = -1, first_column = 0, last_column = 0;
         unsigned changed = 0;
@@ -176,7 +195,7 @@ void Rule_Table_Model::Report_Changes() {
         unsigned changed = 0;
         int first = -1, last = -1;
         for (int column = 0; column < table_.Columns(); ++column, ++i) {
-            const Cell_State& was = before_[i];
+            const Cell_Value& was = before_[i];
             unsigned cell = 0;
             // A check box shows no text: its "Y"/"N" changing is its state changing.
             const bool check_box = table_.Is_Check_Box(column + 1);
@@ -187,6 +206,7 @@ void Rule_Table_Model::Report_Changes() {
             if (was.locked != table_.Locked(row + 1, column + 1))
                 cell |= Lock_Changed;
             if (cell) {
+                changes.push_back({row + 1, column + 1, was, table_.Value(row + 1, column + 1)});
                 changed |= cell;
                 if (first < 0)
                     first = column;
@@ -207,20 +227,34 @@ void Rule_Table_Model::Report_Changes() {
     }
     report(run);
     before_.clear();
+    return changes;
 }
 
 void Rule_Table_Model::Change(const std::function<void()>& change) {
     if (change_depth_++ == 0)
         Take_Snapshot();
     change();
-    if (--change_depth_ == 0)
-        Report_Changes();
+    if (--change_depth_ != 0)
+        return;
+    std::vector<Cell_Change> changes = Report_Changes();
+    if (!changes.empty() && !restoring_)
+        undo_.push(new Table_Change(*this, std::move(changes)));
+}
+
+void Rule_Table_Model::Restore(const std::vector<Cell_Change>& changes, bool undo) {
+    restoring_ = true;
+    Change([&] {
+        for (const Cell_Change& change : changes)
+            table_.Set_Value(change.row, change.column, undo ? change.before : change.after);
+    });
+    restoring_ = false;
 }
 
 void Rule_Table_Model::Replace(const std::function<void()>& replace) {
     beginResetModel();
     replace();
     endResetModel();
+    undo_.clear();
 }
 
 void Rule_Table_Model::Clear_Text_Cells(const QModelIndexList& cells) {

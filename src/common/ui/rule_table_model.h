@@ -8,6 +8,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <QUndoStack>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,31 +58,48 @@ public:
     QString Hint(int column, int row) const;
 
     // Runs `change` on the table, then tells the views which cells changed and in which roles.
-    // Changes may nest; the outermost one reports.
+    // Changes may nest; the outermost one reports, and becomes one step of the undo stack when
+    // it changed anything.
     void Change(const std::function<void()>& change);
-    // Runs `replace`, which puts a whole new list into the table, as a model reset.
+    // Runs `replace`, which puts a whole new list into the table, as a model reset. The list
+    // that was there cannot be brought back: the undo stack starts empty.
     void Replace(const std::function<void()>& replace);
+
+    // Every change since the last Replace, one step per change, for Ctrl+Z and Ctrl+Y.
+    QUndoStack& Undo_Stack() { return undo_; }
+    // Whether the table differs from what was loaded or last marked saved.
+    bool Modified() const { return !undo_.isClean(); }
+    void Mark_Saved() { undo_.setClean(); }
+
+    // One cell's value before and after a change, by its place in the table.
+    struct Cell_Change {
+        int row = 0;
+        int column = 0;
+        Cell_Value before;
+        Cell_Value after;
+    };
+    // Puts the cells back as they were before (`undo`) or after a change, as one change that
+    // the undo stack does not record again.
+    void Restore(const std::vector<Cell_Change>& changes, bool undo);
     // Empties the text cells among `cells` that the list lets the user edit.
     void Clear_Text_Cells(const QModelIndexList& cells);
     // The text table changed language.
     void Retitle();
 
 private:
-    struct Cell_State {
-        std::string text;
-        bool checked = false;
-        bool locked = false;
-    };
     const Column_Layout& Column(int grid_column) const;
     void Take_Snapshot();
-    void Report_Changes();
+    // Tells the views what changed since the snapshot and returns the changed cells.
+    std::vector<Cell_Change> Report_Changes();
 
     Rule_Table& table_;
     const Text_Table& texts_;
     Edit_Function edit_;
     std::vector<QStringList> picks_; // per grid column, built once
-    std::vector<Cell_State> before_;
+    std::vector<Cell_Value> before_;
     int change_depth_ = 0;
+    bool restoring_ = false;
+    QUndoStack undo_;
 };
 
 } // namespace zr9::ui

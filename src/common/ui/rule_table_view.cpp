@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <algorithm>
+#include <climits>
 
 namespace zr9::ui {
 
@@ -17,6 +19,24 @@ constexpr int Row_Height = 20;
 
 bool Is_Enter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool Is_Redo(const QKeyEvent* event) {
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return event->matches(QKeySequence::Redo) ||
+           (event->key() == Qt::Key_Y && modifiers == Qt::ControlModifier) ||
+           (event->key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
+}
+
+// A key that would type a character into a cell.
+bool Types_Text(const QKeyEvent* event) {
+    const auto modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    return modifiers == Qt::NoModifier && !event->text().isEmpty() && event->text().at(0).isPrint();
+}
+
+// A cell the user can neither type into nor tick: a locked cell.
+bool Takes_No_Input(const QModelIndex& index) {
+    return index.isValid() && !(index.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
 }
 
 } // namespace
@@ -63,6 +83,12 @@ Rule_Table_View::Rule_Table_View(QWidget* parent)
         if (key_handler_)
             key_handler_(Qt::Key_Return);
     });
+    connect(delegate_, &Rule_Table_Delegate::Pick_Refused, this,
+            [this](const QModelIndex& index, const QString& text) {
+                emit Pick_Refused(
+                    {Rule_Table_Model::Grid_Row(index), Rule_Table_Model::Grid_Column(index)},
+                    text);
+            });
 
     if (auto* corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         corner_title_ = new QLabel(corner);
@@ -150,15 +176,78 @@ void Rule_Table_View::Clear_Selected_Text_Cells() {
     rules->Clear_Text_Cells(cells);
 }
 
+std::vector<int> Rule_Table_View::Selected_Rows() const {
+    std::vector<int> rows;
+    if (selectionModel())
+        for (const QModelIndex& index : selectionModel()->selectedIndexes())
+            rows.push_back(Rule_Table_Model::Grid_Row(index));
+    if (rows.empty() && currentIndex().isValid())
+        rows.push_back(Rule_Table_Model::Grid_Row(currentIndex()));
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+bool Rule_Table_View::Whole_Rows_Selected() const {
+    if (!selectionModel() || !model() || !selectionModel()->hasSelection())
+        return false;
+    for (int row : Selected_Rows())
+        if (!selectionModel()->isRowSelected(row - 1, QModelIndex()))
+            return false;
+    return true;
+}
+
+Rule_Table_View::Block Rule_Table_View::Selected_Block() const {
+    QModelIndexList cells =
+        selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    if (cells.isEmpty() && currentIndex().isValid())
+        cells << currentIndex();
+    if (cells.isEmpty())
+        return {};
+    Block block{INT_MAX, INT_MAX, 0, 0};
+    for (const QModelIndex& cell : cells) {
+        block.first_row = std::min(block.first_row, Rule_Table_Model::Grid_Row(cell));
+        block.last_row = std::max(block.last_row, Rule_Table_Model::Grid_Row(cell));
+        block.first_column = std::min(block.first_column, Rule_Table_Model::Grid_Column(cell));
+        block.last_column = std::max(block.last_column, Rule_Table_Model::Grid_Column(cell));
+    }
+    return block;
+}
+
+// Tab and Shift+Tab step over the cells that take no input, so a locked Length is never
+// where the next typing lands.
+QModelIndex Rule_Table_View::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if ((action != MoveNext && action != MovePrevious) || !model() || !currentIndex().isValid())
+        return QTableView::moveCursor(action, modifiers);
+    const int rows = model()->rowCount();
+    const int columns = model()->columnCount();
+    const int cells = rows * columns;
+    int at = currentIndex().row() * columns + currentIndex().column();
+    for (int step = 0; step < cells; ++step) {
+        at = (at + (action == MoveNext ? 1 : cells - 1)) % cells;
+        const QModelIndex next = model()->index(at / columns, at % columns);
+        if (!Takes_No_Input(next))
+            return next;
+    }
+    return currentIndex();
+}
+
 void Rule_Table_View::keyPressEvent(QKeyEvent* event) {
     if (key_handler_ && key_handler_(event->key())) {
         event->accept();
         return;
     }
     if (event->matches(QKeySequence::Copy)) {
-        emit Copy_Row_Requested();
+        emit Copy_Requested();
     } else if (event->matches(QKeySequence::Paste)) {
-        emit Paste_Row_Requested();
+        emit Paste_Requested();
+    } else if (event->matches(QKeySequence::Undo)) {
+        emit Undo_Requested();
+    } else if (Is_Redo(event)) {
+        emit Redo_Requested();
+    } else if (state() != EditingState && Takes_No_Input(currentIndex()) && Types_Text(event)) {
+        // Said out loud rather than lost, and never a jump to a cell starting with that letter.
+        emit Typing_Refused(Current_Cell());
     } else if (event->key() == Qt::Key_Delete &&
                (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         Clear_Selected_Text_Cells();

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+class QMenu;
 class QPushButton;
 
 namespace zr9 {
@@ -54,6 +55,12 @@ public:
     const Rule_Table& Table() const;
     // R of the row operations: the row of the current cell, 0 when there is none.
     int Selected_Row() const;
+    // Whether the list differs from what was opened.
+    bool Modified() const;
+    // The last refusal said at a cell (a locked cell typed into, a pick not in the list).
+    QString Last_Refusal() const { return last_refusal_; }
+    // The grid's right-click menu, as it would open now.
+    std::unique_ptr<QMenu> Make_Grid_Menu();
 
 public slots:
     // Opening: the list is reloaded from its file, the copy flag cleared, the first cell made
@@ -69,6 +76,19 @@ public slots:
     void Btn_InsRowClick();
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
+
+    // Spreadsheet editing of the grid: each change is one step of the undo stack.
+    void Undo();
+    void Redo();
+    // The selected cells (whole rows when whole rows are selected) go onto the system
+    // clipboard as tab-separated text; the current row also goes into the row clipboard.
+    void Copy_Cells();
+    // Tab-separated text from the system clipboard is pasted as a block from the current cell
+    // (from column 1 when whole rows are selected) through the rules of typing; one message
+    // names each cell not taken. With nothing on the clipboard it is Paste Row.
+    void Paste_Cells();
+    // Empties the selected text cells.
+    void Clear_Cells();
 
     // The grid conventions of the frame lists (the OPC UA list has only the hints): a click on
     // a row number selects its row; a double click on a title fits its column, when the user
@@ -93,11 +113,26 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+    // Escape and the close box: with unsaved changes the user is asked first.
+    void reject() override;
 
     Program_State& state_;
     std::unique_ptr<Rule_List> list_;
 
 private:
+    struct Row_Range {
+        int first = 0;
+        int count = 1;
+    };
+    // The rows a row operation acts on: the selected rows when they are several and follow
+    // each other, else the current row.
+    Row_Range Selected_Range() const;
+    // Before saving: rows in use below the end of the list are either moved up by the user's
+    // choice (`gaps_closed`) or the save stops. True when nothing would be left out.
+    bool Resolve_Unwritten_Rows(bool& gaps_closed);
+    void Say_At_Cell(Cell_Position cell, const QString& text);
+    QString Paste_Refusals(const std::vector<Refused_Cell>& refused) const;
+
     Rule_Window_Texts texts_;
     Title_Band title_;
     Rule_Table_Model* model_ = nullptr;
@@ -106,6 +141,8 @@ private:
     bool opened_ = false;          // FormShow ran for this opening
     bool file_unreadable_ = false; // OK must ask before it replaces the file
     int rows_not_fitting_ = 0;     // OK must ask before it drops them
+    bool discarding_ = false;      // Cancel: the user chose to drop the changes
+    QString last_refusal_;
 };
 
 } // namespace zr9::ui

@@ -1,0 +1,17 @@
+// Fills the placeholders of a text from the text table: each "%d" and "%s" in turn takes the
+// next value, as the translations keep them in the order of the English default.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zr9 {
+
+std::string Fill_Text(std::string_view pattern, std::initializer_list<std::string_view> values);
+
+// Row numbers for a message, runs shortened: "3, 5, 7-12".
+std::string Row_Ranges_Text(const std::vector<int>& rows);
+
+} // namespace zr9
