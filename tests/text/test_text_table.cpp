@@ -54,9 +54,9 @@ TEST(Default_Texts, Only_The_Windows_Of_This_Model_Carry_Texts) {
     struct Block {
         int first, last;
     };
-    const Block blocks[] = {{0, 68},      {100, 110},   {200, 207},   {300, 321},   {400, 1177},
-                            {1200, 1237}, {1300, 1302}, {1400, 1430}, {3300, 3347}, {3400, 3443},
-                            {3900, 3924}};
+    const Block blocks[] = {{0, 68},      {100, 110},   {200, 207},   {300, 321},
+                            {400, 1177},  {1200, 1237}, {1300, 1302}, {1400, 1430},
+                            {3300, 3347}, {3400, 3443}, {3900, 3924}};
     int named = 0;
     for (int n = 0; n < Text_Count; ++n) {
         const std::string_view text = Default_Text(n);
