@@ -475,8 +475,16 @@ void Rule_Table_Window::DblClickCell(int column, int row) {
 bool Rule_Table_Window::KeyPress(int key) {
     if (!state_.Enable_Jump_Field_Tables || (key != Qt::Key_Return && key != Qt::Key_Enter))
         return false;
-    if (const std::optional<Cell_Position> next =
-            Enter_Jump(grid_->Current_Cell(), Table().Rows(), Table().Columns()))
+    // The jump passes over locked cells, as Tab does: typing never lands where it is refused.
+    std::optional<Cell_Position> next =
+        Enter_Jump(grid_->Current_Cell(), Table().Rows(), Table().Columns());
+    for (int cells = Table().Rows() * Table().Columns(); next && cells > 0; --cells) {
+        const Qt::ItemFlags flags = model_->Cell_Index(next->row, next->column).flags();
+        if (flags & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))
+            break;
+        next = Enter_Jump(*next, Table().Rows(), Table().Columns());
+    }
+    if (next)
         grid_->Go_To(*next);
     return true;
 }
