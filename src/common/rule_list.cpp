@@ -7,12 +7,15 @@
 
 namespace zr9 {
 
+bool Ends_List(const Rule_Table& table, List_End end, int row) {
+    const std::string& key = table.Text(row, end.key_column);
+    return end.blanks_are_empty ? Trim_Blanks(key).empty() : key.empty();
+}
+
 int Rows_In_List(const Rule_Table& table, List_End end) {
-    for (int row = 1; row <= table.Rows(); ++row) {
-        const std::string& key = table.Text(row, end.key_column);
-        if (end.blanks_are_empty ? Trim_Blanks(key).empty() : key.empty())
+    for (int row = 1; row <= table.Rows(); ++row)
+        if (Ends_List(table, end, row))
             return row - 1;
-    }
     return table.Rows();
 }
 

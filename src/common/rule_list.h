@@ -5,11 +5,15 @@
 #pragma once
 
 #include "common/result.h"
+#include "common/row_values.h"
 #include "common/rule_table.h"
+#include "common/text_lookup.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zr9 {
 
@@ -31,6 +35,16 @@ struct List_End {
 
 // The rows before the end of the list; the file takes exactly these.
 int Rows_In_List(const Rule_Table& table, List_End end);
+// Whether `row` ends the list: its key cell is empty.
+bool Ends_List(const Rule_Table& table, List_End end, int row);
+
+// A row that the check before saving refuses, with the message of its first failing check (the
+// message names the row as the window shows it).
+struct Row_Problem {
+    int row = 0;
+    std::string message;
+    bool operator==(const Row_Problem&) const = default;
+};
 
 class Rule_List {
 public:
@@ -68,12 +82,23 @@ public:
     // box, a locked cell or a pick that is not in the column's list.
     bool Edit_Text(int row, int column, std::string text);
 
+    // Every row the check before saving refuses, in row order; Check_Rows gives the first.
+    std::vector<Row_Problem> Row_Problems(const Text_Lookup& texts) const {
+        return Check_Each_Row(table_, texts);
+    }
+
 protected:
     // `ticked`: the state of the check boxes of a row that a delete or an insert empties.
     Rule_List(Table_Layout layout, List_End end, bool ticked);
 
     // Empties the table and fills it from the file.
     virtual Result<List_File_Load> Read_File(const std::filesystem::path& file) = 0;
+    // The list's reading rules for one row of its file: fills `row` of a table with the list's
+    // layout, emptied as a load empties it.
+    virtual void Read_Row(const Row_Values& values, Rule_Table& table, int row) const = 0;
+    // The check before saving, on a table with the list's layout, for every row it refuses.
+    virtual std::vector<Row_Problem> Check_Each_Row(const Rule_Table& table,
+                                                    const Text_Lookup& texts) const = 0;
     // The question for a row inside the table.
     virtual std::string Delete_Text(int row, const Text_Table& texts) const = 0;
     // An accepted edit goes into its cell.
