@@ -4,6 +4,7 @@
 // list ends. Each list adds its file, its check before saving and the few rules of its own.
 #pragma once
 
+#include "common/csv_list.h"
 #include "common/result.h"
 #include "common/row_values.h"
 #include "common/rule_table.h"
@@ -86,6 +87,21 @@ public:
     std::vector<Row_Problem> Row_Problems(const Text_Lookup& texts) const {
         return Check_Each_Row(table_, texts);
     }
+
+    // The rows of the list as a CSV file (common/csv_list.h): a header of the column titles in
+    // the language of `texts`, then one record per row, check boxes as "Y" or "N" and every
+    // other cell as it stands. Read back with Import_Csv it gives the same list.
+    std::string Export_Csv(const Text_Lookup& texts,
+                           Csv_Separator separator = Csv_Separator::Comma) const;
+    // Replaces the rows with those of a CSV file, each record read by the list's own rules for
+    // a row of its XML file, and the whole passed through the check before saving. The header
+    // names the columns by their titles, in the language of `texts` or in English, or by their
+    // file attributes, in any order; a column it leaves out takes what the XML reader gives a
+    // missing attribute. Check boxes read Y, N, 1, 0, true, false, yes or no in any case; a
+    // pick must be one of its column's. On any refusal the table is left as it was and every
+    // refused row is returned.
+    // Do_Copy is kept: the clipboard holds a row of the same layout.
+    [[nodiscard]] Csv_Import Import_Csv(std::string_view csv, const Text_Lookup& texts);
 
 protected:
     // `ticked`: the state of the check boxes of a row that a delete or an insert empties.
