@@ -1,7 +1,9 @@
-// zr9cfg check, texts and job: the windows' checks, the text table and the update job,
-// without a display.
+// zr9cfg check, texts, job, export-csv and import-csv: the windows' checks, the text table,
+// the update job and the lists as CSV files, without a display.
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
+#include "common/atomic_file.h"
+#include "common/csv_list.h"
 #include "common/project_files.h"
 #include "common/utf8_path.h"
 #include "j1939/receive_frames.h"
@@ -14,6 +16,7 @@
 #include "update/update_job.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -70,6 +73,66 @@ File_Verdict Check_Frames(const char* name, const fs::path& file, const Frame_Li
     return {name, std::nullopt};
 }
 
+// "--language and --workspace go together", or nothing when they do.
+std::optional<std::string> Language_Problem(const Parsed_Options& options) {
+    if (options.Value("--language").has_value() != options.Value("--workspace").has_value())
+        return "--language and --workspace go together";
+    return std::nullopt;
+}
+
+// The texts in the language the options name, English without one.
+void Load_Texts(const Parsed_Options& options, Text_Table& texts, std::ostream& err) {
+    const std::optional<std::string> language = options.Value("--language");
+    if (!language)
+        return;
+    std::string current = *language;
+    Load_Language(texts, Path_From_Utf8(*options.Value("--workspace")) / Language_Folder, current);
+    if (current != *language)
+        err << "zr9cfg: no language file for \"" << *language << "\"; messages in " << current
+            << "\n";
+}
+
+bool Is_Project_Folder(const fs::path& project_dir, std::ostream& err) {
+    std::error_code failed;
+    if (fs::is_directory(project_dir, failed))
+        return true;
+    err << "zr9cfg: " << Utf8_From_Path(project_dir) << ": no such configuration folder\n";
+    return false;
+}
+
+// A list of a configuration folder, by its name on the command line.
+struct Named_List {
+    std::unique_ptr<Rule_List> list;
+    fs::path file;
+};
+
+std::optional<Named_List> List_Named(const std::string& name, const fs::path& project_dir) {
+    const Project_Files files = Project_Files::In_Folder(project_dir);
+    if (name == "opcua")
+        return Named_List{std::make_unique<OPC_UA_Variable_List>(), files.OPC_UA_Server_File};
+    if (name == "receive")
+        return Named_List{std::make_unique<Frame_List_Editor>(receive_j1939::List_Kind()),
+                          files.J1939_Rec_Frames_File};
+    if (name == "transmit")
+        return Named_List{std::make_unique<Frame_List_Editor>(transmit_j1939::List_Kind()),
+                          files.J1939_Send_Frames_File};
+    return std::nullopt;
+}
+
+std::optional<Csv_Separator> Separator_Named(const std::string& name) {
+    if (name == "comma")
+        return Csv_Separator::Comma;
+    if (name == "semicolon")
+        return Csv_Separator::Semicolon;
+    if (name == "tab")
+        return Csv_Separator::Tab;
+    return std::nullopt;
+}
+
+std::string Rows_Text(int rows) {
+    return std::to_string(rows) + (rows == 1 ? " row" : " rows");
+}
+
 } // namespace
 
 int Check_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
@@ -78,26 +141,15 @@ int Check_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
         return Usage_Error(err, options.problem);
     if (options.plain.size() != 1)
         return Usage_Error(err, "check takes exactly one configuration folder");
-    const std::optional<std::string> language = options.Value("--language");
-    const std::optional<std::string> workspace = options.Value("--workspace");
-    if (language.has_value() != workspace.has_value())
-        return Usage_Error(err, "--language and --workspace go together");
+    if (std::optional<std::string> problem = Language_Problem(options))
+        return Usage_Error(err, *problem);
 
     const fs::path project_dir = Path_From_Utf8(options.plain[0]);
-    std::error_code failed;
-    if (!fs::is_directory(project_dir, failed)) {
-        err << "zr9cfg: " << Utf8_From_Path(project_dir) << ": no such configuration folder\n";
+    if (!Is_Project_Folder(project_dir, err))
         return Exit_Error;
-    }
 
     Text_Table texts;
-    if (language) {
-        std::string current = *language;
-        Load_Language(texts, Path_From_Utf8(*workspace) / Language_Folder, current);
-        if (current != *language)
-            err << "zr9cfg: no language file for \"" << *language << "\"; messages in " << current
-                << "\n";
-    }
+    Load_Texts(options, texts, err);
 
     const Project_Files files = Project_Files::In_Folder(project_dir);
     const File_Verdict verdicts[] = {
@@ -165,6 +217,98 @@ int Job_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
         return Exit_Error;
     }
     out << Utf8_From_Path(workspace / Job_File_Name) << " written\n";
+    return Exit_Ok;
+}
+
+} // namespace zr9::cli
+
+namespace zr9::cli {
+
+int Export_Csv_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
+    Parsed_Options options = Parse_Options(args, {"--separator", "--workspace", "--language"}, {});
+    if (!options.problem.empty())
+        return Usage_Error(err, options.problem);
+    if (options.plain.size() != 3)
+        return Usage_Error(err, "export-csv takes a configuration folder, a list "
+                                "(opcua, receive or transmit) and a CSV file");
+    if (std::optional<std::string> problem = Language_Problem(options))
+        return Usage_Error(err, *problem);
+    const std::optional<Csv_Separator> separator =
+        Separator_Named(options.Value("--separator").value_or("comma"));
+    if (!separator)
+        return Usage_Error(err, "--separator is comma, semicolon or tab");
+    const fs::path project_dir = Path_From_Utf8(options.plain[0]);
+    std::optional<Named_List> named = List_Named(options.plain[1], project_dir);
+    if (!named)
+        return Usage_Error(err, "the list is opcua, receive or transmit, not \"" +
+                                    options.plain[1] + "\"");
+    if (!Is_Project_Folder(project_dir, err))
+        return Exit_Error;
+
+    Text_Table texts;
+    Load_Texts(options, texts, err);
+    Result<List_File_Load> loaded = named->list->Load(named->file);
+    if (!loaded) {
+        err << "zr9cfg: " << loaded.error().Describe() << "\n";
+        return Exit_Error;
+    }
+    if (loaded->rows_not_fitting > 0)
+        err << "zr9cfg: " << Utf8_From_Path(named->file) << " "
+            << Rows_Left_Out(loaded->rows_not_fitting, named->list->Table().Rows())
+            << "; the CSV file takes the rows the window shows\n";
+
+    const fs::path csv_file = Path_From_Utf8(options.plain[2]);
+    if (Status written =
+            Write_File_Atomically(csv_file, named->list->Export_Csv(texts, *separator));
+        !written) {
+        err << "zr9cfg: " << written.error().Describe() << "\n";
+        return Exit_Error;
+    }
+    out << Utf8_From_Path(csv_file) << ": " << Rows_Text(named->list->Rows_In_List())
+        << " written\n";
+    return Exit_Ok;
+}
+
+int Import_Csv_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
+    Parsed_Options options = Parse_Options(args, {"--workspace", "--language"}, {});
+    if (!options.problem.empty())
+        return Usage_Error(err, options.problem);
+    if (options.plain.size() != 3)
+        return Usage_Error(err, "import-csv takes a configuration folder, a list "
+                                "(opcua, receive or transmit) and a CSV file");
+    if (std::optional<std::string> problem = Language_Problem(options))
+        return Usage_Error(err, *problem);
+    const fs::path project_dir = Path_From_Utf8(options.plain[0]);
+    std::optional<Named_List> named = List_Named(options.plain[1], project_dir);
+    if (!named)
+        return Usage_Error(err, "the list is opcua, receive or transmit, not \"" +
+                                    options.plain[1] + "\"");
+    if (!Is_Project_Folder(project_dir, err))
+        return Exit_Error;
+
+    Text_Table texts;
+    Load_Texts(options, texts, err);
+    const fs::path csv_file = Path_From_Utf8(options.plain[2]);
+    Result<std::string> csv = Read_Whole_File(csv_file);
+    if (!csv) {
+        err << "zr9cfg: " << csv.error().Describe() << "\n";
+        return Exit_Error;
+    }
+    const Csv_Import imported = named->list->Import_Csv(*csv, texts);
+    if (!imported) {
+        for (const Csv_Refusal& refusal : imported.refused)
+            err << "zr9cfg: " << Utf8_From_Path(csv_file) << ": " << Describe(refusal, texts)
+                << "\n";
+        err << "zr9cfg: nothing imported; " << Utf8_From_Path(named->file)
+            << " is left as it was\n";
+        return Exit_Error;
+    }
+    if (Status saved = named->list->Save(named->file); !saved) {
+        err << "zr9cfg: " << saved.error().Describe() << "\n";
+        return Exit_Error;
+    }
+    out << Utf8_From_Path(named->file) << ": " << Rows_Text(imported.rows) << " imported from "
+        << Utf8_From_Path(csv_file) << "\n";
     return Exit_Ok;
 }
 

@@ -88,6 +88,13 @@ std::optional<std::string> Child_Text(pugi::xml_node parent, const char* name) {
     return text;
 }
 
+std::optional<std::string_view> Xml_Row_Values::Value(std::string_view attribute) const {
+    for (pugi::xml_attribute found : element_.attributes())
+        if (attribute == found.name())
+            return std::string_view(found.value());
+    return std::nullopt;
+}
+
 Status Save_Xml_File(const std::filesystem::path& file, const pugi::xml_document& document) {
     std::ostringstream out;
     document.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "common/row_values.h"
 
 #include <filesystem>
 #include <memory>
@@ -31,6 +32,16 @@ pugi::xml_node First_Top_Level_Node(const pugi::xml_document& document);
 // The text of the first child element of `parent` named `name`; none when there is no such
 // child or when it holds elements instead of plain text.
 std::optional<std::string> Child_Text(pugi::xml_node parent, const char* name);
+
+// The attributes of a row element, for a list's reading rules.
+class Xml_Row_Values final : public Row_Values {
+public:
+    explicit Xml_Row_Values(pugi::xml_node element) : element_(element) {}
+    std::optional<std::string_view> Value(std::string_view attribute) const override;
+
+private:
+    pugi::xml_node element_;
+};
 
 // Writes the document as the project files are written: no declaration, no indentation, UTF-8,
 // atomically.

@@ -212,6 +212,27 @@ constexpr Default_Entry Named_Defaults[] = {
     {1300, "Row Already used. Do you want to overwrite the values?"},
     {1301, "Error in the Copy values!!! Copy a valid row before Paste it"},
     {1302, "Error!!! Copy a valid row before Paste it"},
+    {1310, "Export to CSV File..."},
+    {1311, "Import from CSV File..."},
+    {1312, "CSV Files (*.csv *.txt)"},
+    {1313, "Nothing was imported, because of these problems in the file:"},
+    {1314, "Line %d: "},
+    {1315, "The text is not UTF-8. Save the file as \"CSV UTF-8\" and import it again."},
+    {1316, "A quote is misplaced. A field that holds a quote, the separator or a line break must "
+           "be enclosed in double quotes, with each quote inside it written twice."},
+    {1317, "A quoted field is not closed before the end of the file."},
+    {1318, "The file is empty. Its first line must name the columns: %s"},
+    {1319, "\"%s\" is not a column of this list. The columns are: %s"},
+    {1320, "The column \"%s\" is named more than once. Keep one of them."},
+    {1321, "The first line does not name the column \"%s\", which every row of the list needs."},
+    {1322, "Row %d holds %d fields, but the first line names %d columns. Enclose a field that "
+           "holds the separator in double quotes."},
+    {1323, "Row %d, column \"%s\": \"%s\" is neither ticked nor unticked. Write Y or N (1, 0, "
+           "true and false are read too)."},
+    {1324, "Row %d, column \"%s\": \"%s\" is not one of its choices: %s."},
+    {1325, "Row %d: the column \"%s\" is empty, and a row without it ends the list. Fill it in, "
+           "or remove the row."},
+    {1326, "Row %d: the list holds at most %d rows."},
 
     {1400, "Definition of OPC UA Server Variables"},
     {1401, "Definition of OPC UA Server Variables"},

@@ -81,6 +81,10 @@ const std::string& Text_Table::Get_Text(int n) const {
     return texts_[n];
 }
 
+std::string_view Text_Table::English_Text(int n) const {
+    return Default_Text(n);
+}
+
 void Text_Table::Fill_Default_Texts() {
     for (int n = 0; n < Text_Count; ++n)
         texts_[n] = Default_Text(n);

@@ -6,9 +6,12 @@
 #include "text/text_table.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
 namespace zr9::test {
 namespace {
@@ -128,6 +131,26 @@ TEST(Zr9cfg_Usage, WrongArgumentsGetAClearMessage) {
         {{"build"}, 2, "build takes exactly one configuration folder"},
         {{"build", "a", "b"}, 2, "build takes exactly one configuration folder"},
         {{"dump"}, 2, "dump takes one or more bank files"},
+        {{"export-csv", ".", "opcua"},
+         2,
+         "export-csv takes a configuration folder, a list (opcua, receive or transmit) and a CSV "
+         "file"},
+        {{"import-csv", ".", "opcua", "a.csv", "b.csv"},
+         2,
+         "import-csv takes a configuration folder, a list (opcua, receive or transmit) and a CSV "
+         "file"},
+        {{"export-csv", ".", "variables", "a.csv"},
+         2,
+         "the list is opcua, receive or transmit, not \"variables\""},
+        {{"export-csv", ".", "opcua", "a.csv", "--separator", "pipe"},
+         2,
+         "--separator is comma, semicolon or tab"},
+        {{"import-csv", ".", "opcua", "a.csv", "--separator", "tab"},
+         2,
+         "unknown option --separator"},
+        {{"import-csv", ".", "opcua", "a.csv", "--language", "Deutsch"},
+         2,
+         "--language and --workspace go together"},
     };
     for (const Usage_Case& c : cases) {
         Run_Result run = Zr9cfg(c.args);
@@ -191,6 +214,124 @@ TEST(Zr9cfg_Check, MessagesFollowTheChosenLanguage) {
     run = Zr9cfg({"check", project.path().string(), "--language", "Deutsch"});
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_THAT(run.err, HasSubstr("--language and --workspace go together"));
+}
+
+// The lists of the example, typed by hand, go out as CSV files in each separator and come back
+// through import-csv in place of their files: the files come back byte for byte, and so do the
+// banks built from them.
+TEST(Zr9cfg_Csv, ImportThenBuildGivesTheBanksOfTheListsTypedByHand) {
+    Temp_Folder project;
+    Copy_Example(project);
+    ASSERT_EQ(Zr9cfg({"build", project.path().string()}).exit_code, 0);
+    const std::string bank1 = Bank(project, "bank1.bin");
+    const std::string bank2 = Bank(project, "bank2.bin");
+    std::filesystem::remove_all(project / "bin");
+
+    const struct {
+        const char* list;
+        const char* file;
+        const char* separator;
+        const char* rows;
+    } lists[] = {
+        {"opcua", "OPC_UA_Server.xml", "comma", "7 rows"},
+        {"receive", "J1939_Rec_Frames.xml", "semicolon", "4 rows"},
+        {"transmit", "J1939_Send_Frames.xml", "tab", "2 rows"},
+    };
+    Temp_Folder sheets;
+    std::vector<std::string> typed;
+    for (const auto& l : lists) {
+        const std::string csv = Utf8_From_Path(sheets / (std::string(l.list) + ".csv"));
+        Run_Result run = Zr9cfg(
+            {"export-csv", project.path().string(), l.list, csv, "--separator", l.separator});
+        ASSERT_EQ(run.exit_code, 0) << l.list << ": " << run.err;
+        EXPECT_EQ(run.out, csv + ": " + l.rows + " written\n");
+        typed.push_back(Temp_Folder::Read(project / l.file));
+        std::filesystem::remove(project / l.file);
+    }
+    for (size_t i = 0; i < std::size(lists); ++i) {
+        const std::string csv = Utf8_From_Path(sheets / (std::string(lists[i].list) + ".csv"));
+        Run_Result run = Zr9cfg({"import-csv", project.path().string(), lists[i].list, csv});
+        ASSERT_EQ(run.exit_code, 0) << lists[i].list << ": " << run.err;
+        EXPECT_EQ(run.out, Utf8_From_Path(project / lists[i].file) + ": " + lists[i].rows +
+                               " imported from " + csv + "\n");
+        EXPECT_EQ(Temp_Folder::Read(project / lists[i].file), typed[i]) << lists[i].list;
+    }
+    ASSERT_EQ(Zr9cfg({"build", project.path().string()}).exit_code, 0);
+    EXPECT_EQ(Bank(project, "bank1.bin"), bank1);
+    EXPECT_EQ(Bank(project, "bank2.bin"), bank2);
+}
+
+TEST(Zr9cfg_Csv, ARefusedRowExitsOneAndLeavesTheListFileAsItWas) {
+    Temp_Folder project;
+    Copy_Example(project);
+    const std::filesystem::path file = project / "J1939_Rec_Frames.xml";
+    const std::string before = Temp_Folder::Read(file);
+    const std::string csv =
+        Utf8_From_Path(project.Write("frames.csv", "PGN;DP;SA\r\n1;0;0\r\n2;5;0\r\n3;0;240\r\n"));
+
+    Run_Result run = Zr9cfg({"import-csv", project.path().string(), "receive", csv});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "zr9cfg: " + csv +
+                           ": Line 3: Row 2, column \"Data Page\": \"5\" is not one of its "
+                           "choices: 0, 1.\n"
+                           "zr9cfg: " +
+                           csv +
+                           ": Line 4: Error in row 3!! Source Address must be between 0 and "
+                           "239\n"
+                           "zr9cfg: nothing imported; " +
+                           Utf8_From_Path(file) + " is left as it was\n");
+    EXPECT_EQ(Temp_Folder::Read(file), before);
+
+    // Without a list file, a refused import makes none.
+    std::filesystem::remove(file);
+    EXPECT_EQ(Zr9cfg({"import-csv", project.path().string(), "receive", csv}).exit_code, 1);
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(Zr9cfg_Csv, MissingFilesAndFoldersAreErrors) {
+    Temp_Folder project;
+    const std::string missing = Utf8_From_Path(project / "none.csv");
+    Run_Result run = Zr9cfg({"import-csv", project.path().string(), "opcua", missing});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_THAT(run.err, HasSubstr(missing));
+    EXPECT_FALSE(std::filesystem::exists(project / "OPC_UA_Server.xml"));
+
+    run = Zr9cfg({"export-csv", Utf8_From_Path(project / "nowhere"), "opcua", missing});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_THAT(run.err, HasSubstr("no such configuration folder"));
+    EXPECT_FALSE(std::filesystem::exists(project / "none.csv"));
+
+    run = Zr9cfg({"export-csv", project.path().string(), "opcua",
+                  Utf8_From_Path(project / "no folder" / "x.csv")});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_THAT(run.err, HasSubstr("cannot be written"));
+}
+
+TEST(Zr9cfg_Csv, TitlesFollowTheChosenLanguage) {
+    Temp_Folder workspace;
+    workspace.Write("LANGUAGE/Deutsch.lng",
+                    "STR3415 = Priorit\xC3\xA4t\r\nSTR3423 = Sendetakt\r\n");
+    Temp_Folder project;
+    Copy_Example(project);
+    const std::string csv = Utf8_From_Path(project / "frames.csv");
+    const std::vector<std::string> german = {"--workspace", Utf8_From_Path(workspace.path()),
+                                             "--language", "Deutsch"};
+    auto with_german = [&](std::vector<std::string> args) {
+        args.insert(args.end(), german.begin(), german.end());
+        return args;
+    };
+
+    ASSERT_EQ(
+        Zr9cfg(with_german({"export-csv", project.path().string(), "transmit", csv})).exit_code, 0);
+    EXPECT_THAT(Temp_Folder::Read(project / "frames.csv"),
+                StartsWith("\xEF\xBB\xBFPriorit\xC3\xA4t,Data Page,PGN,Source Address,N Bytes,"
+                           "Request,Data Change,On Timer,Sendetakt,Mnemonic\r\n"));
+    Run_Result english = Zr9cfg({"import-csv", project.path().string(), "transmit", csv});
+    EXPECT_EQ(english.exit_code, 1);
+    EXPECT_THAT(english.err, HasSubstr("\"Priorit\xC3\xA4t\" is not a column of this list"));
+    Run_Result run = Zr9cfg(with_german({"import-csv", project.path().string(), "transmit", csv}));
+    EXPECT_EQ(run.exit_code, 0) << run.err;
 }
 
 TEST(Zr9cfg_Texts, IsALanguageFileThatReadsBackToTheSameTable) {
@@ -301,6 +442,29 @@ TEST(Zr9cfg_Program, TakesAnyFolderNameAndPrintsExactBytes) {
     EXPECT_THAT(texts.out, HasSubstr("STR0 = D\xC3\xA9"
                                      "but\r\n"));
     EXPECT_EQ(texts.out, Zr9cfg({"texts", language_file}).out);
+}
+
+// CSV files of any name, in folders of any name, through the real program.
+TEST(Zr9cfg_Program, CsvFilesOfAnyNameGoOutAndComeBack) {
+    Temp_Folder workspace;
+    const std::filesystem::path project = workspace / "\xE7\xB7\x9A 1";
+    std::filesystem::create_directories(project);
+    std::filesystem::copy(std::filesystem::path(ZR9_EXAMPLES_DIR) / "Demo_Truck", project,
+                          std::filesystem::copy_options::recursive);
+    const std::string folder = Utf8_From_Path(project);
+    const std::string csv = Utf8_From_Path(workspace / "Variablen \xC3\x9F \xE6\xB2\xB9.csv");
+    const std::string typed = Temp_Folder::Read(project / "OPC_UA_Server.xml");
+
+    const Program_Run exported =
+        Run_Program(ZR9CFG_PATH, {"export-csv", folder, "opcua", csv, "--separator", "semicolon"});
+    EXPECT_EQ(exported.exit_code, 0) << exported.err;
+    EXPECT_EQ(exported.out, csv + ": 7 rows written\n");
+    std::filesystem::remove(project / "OPC_UA_Server.xml");
+
+    const Program_Run imported = Run_Program(ZR9CFG_PATH, {"import-csv", folder, "opcua", csv});
+    EXPECT_EQ(imported.exit_code, 0) << imported.err;
+    EXPECT_THAT(imported.out, HasSubstr(" imported from " + csv + "\n"));
+    EXPECT_EQ(Temp_Folder::Read(project / "OPC_UA_Server.xml"), typed);
 }
 
 } // namespace

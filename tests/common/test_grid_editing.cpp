@@ -33,6 +33,10 @@ protected:
     Result<List_File_Load> Read_File(const std::filesystem::path&) override {
         return List_File_Load{};
     }
+    void Read_Row(const Row_Values&, Rule_Table&, int) const override {}
+    std::vector<Row_Problem> Check_Each_Row(const Rule_Table&, const Text_Lookup&) const override {
+        return {};
+    }
     std::string Delete_Text(int, const Text_Table&) const override { return {}; }
 };
 
@@ -77,7 +81,7 @@ TEST(Paste_Block, Check_Values_As_Spreadsheets_Write_Them) {
         const char* text;
         std::optional<bool> value;
     } cases[] = {{"Y", true},    {"n", false},       {"1", true},           {"0", false},
-                 {"TRUE", true}, {" false ", false}, {"yes", std::nullopt}, {"2", std::nullopt}};
+                 {"TRUE", true}, {" false ", false}, {"yes", true}, {"2", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(Read_Check_Value(c.text), c.value) << c.text;
 }

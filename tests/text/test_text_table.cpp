@@ -54,9 +54,11 @@ TEST(Default_Texts, Only_The_Windows_Of_This_Model_Carry_Texts) {
     struct Block {
         int first, last;
     };
+    // 1310..1326: the lists' CSV export and import, in the free slots of the paste messages;
+    // 3900..3924: the grids' editing.
     const Block blocks[] = {{0, 68},      {100, 110},   {200, 207},   {300, 321},
-                            {400, 1177},  {1200, 1237}, {1300, 1302}, {1400, 1430},
-                            {3300, 3347}, {3400, 3443}, {3900, 3924}};
+                            {400, 1177},  {1200, 1237}, {1300, 1302}, {1310, 1326},
+                            {1400, 1430}, {3300, 3347}, {3400, 3443}, {3900, 3924}};
     int named = 0;
     for (int n = 0; n < Text_Count; ++n) {
         const std::string_view text = Default_Text(n);
@@ -73,7 +75,7 @@ TEST(Default_Texts, Only_The_Windows_Of_This_Model_Carry_Texts) {
         EXPECT_EQ(text.find("/#/"), std::string_view::npos) << "entry " << n;
         EXPECT_EQ(text.find("¶"), std::string_view::npos) << "entry " << n;
     }
-    EXPECT_EQ(named, 329);
+    EXPECT_EQ(named, 304 + 17 + 25);
 }
 
 TEST(Text_Table, Indices_Outside_The_Table) {
