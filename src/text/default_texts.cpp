@@ -365,8 +365,6 @@ constexpr Default_Entry Named_Defaults[] = {
     {3904, "Clear Cells"},
     {3905, "Delete Rows"},
     {3906, "Insert Rows"},
-    {3907, "Import CSV..."},
-    {3908, "Export CSV..."},
     {3909, "Are you sure to delete the rows from %d to %d?"},
     {3910, "Row %d is free, so the list ends there; these rows would not be saved: %s."},
     {3911, "Close the gaps? The rows move up and keep their order."},

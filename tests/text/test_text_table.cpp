@@ -75,7 +75,7 @@ TEST(Default_Texts, Only_The_Windows_Of_This_Model_Carry_Texts) {
         EXPECT_EQ(text.find("/#/"), std::string_view::npos) << "entry " << n;
         EXPECT_EQ(text.find("¶"), std::string_view::npos) << "entry " << n;
     }
-    EXPECT_EQ(named, 304 + 17 + 25);
+    EXPECT_EQ(named, 304 + 17 + 23);
 }
 
 TEST(Text_Table, Indices_Outside_The_Table) {

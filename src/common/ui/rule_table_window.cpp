@@ -1,5 +1,7 @@
 #include "common/ui/rule_table_window.h"
 
+#include "common/atomic_file.h"
+#include "common/csv_list.h"
 #include "common/fill_text.h"
 #include "common/grid_texts.h"
 #include "common/rule_table_messages.h"
@@ -14,10 +16,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -36,6 +40,12 @@ constexpr size_t Refusals_Named = 30;
 
 std::string Number(int n) {
     return std::to_string(n);
+}
+
+// Spreadsheets in locales whose decimal mark is a comma separate CSV fields with semicolons.
+Csv_Separator Local_Csv_Separator() {
+    return QLocale().decimalPoint() == QStringLiteral(",") ? Csv_Separator::Semicolon
+                                                           : Csv_Separator::Comma;
 }
 
 } // namespace
@@ -422,6 +432,47 @@ QString Rule_Table_Window::Paste_Refusals(const std::vector<Refused_Cell>& refus
     return Q(message);
 }
 
+QString Rule_Table_Window::Choose_Csv_File(bool save) {
+    if (choose_csv_file_)
+        return choose_csv_file_(this, save);
+    const QString filter = Q(state_.Texts.Get_Text(rule_table_text::Csv_File_Filter));
+    const QString title = Q(state_.Texts.Get_Text(save ? rule_table_text::Csv_Export_Command
+                                                       : rule_table_text::Csv_Import_Command));
+    const QString folder = Q_Path(List_File().parent_path());
+    return save ? QFileDialog::getSaveFileName(this, title, folder, filter)
+                : QFileDialog::getOpenFileName(this, title, folder, filter);
+}
+
+void Rule_Table_Window::Export_Csv() {
+    grid_->Commit_Open_Editor();
+    const QString file = Choose_Csv_File(/*save=*/true);
+    if (file.isEmpty())
+        return;
+    const std::string csv = list_->Export_Csv(state_.Texts, Local_Csv_Separator());
+    if (Status written = Write_File_Atomically(Path(file), csv); !written)
+        Show_Error(this, Q(rule_table_text::Save_Failed(written.error())));
+}
+
+void Rule_Table_Window::Import_Csv() {
+    grid_->Commit_Open_Editor();
+    const QString file = Choose_Csv_File(/*save=*/false);
+    if (file.isEmpty())
+        return;
+    const Result<std::string> bytes = Read_Whole_File(Path(file));
+    if (!bytes.ok()) {
+        Show_Error(this, Q(bytes.error().Describe()));
+        return;
+    }
+    std::optional<Csv_Import> imported;
+    Change([&] { imported.emplace(list_->Import_Csv(bytes.value(), state_.Texts)); });
+    if (imported->ok())
+        return;
+    std::string message = state_.Texts.Get_Text(rule_table_text::Csv_Import_Refused);
+    for (const Csv_Refusal& refusal : imported->refused)
+        message += "\n" + Describe(refusal, state_.Texts);
+    Show_Error(this, Q(message));
+}
+
 void Rule_Table_Window::Clear_Cells() {
     grid_->Clear_Selected_Text_Cells();
 }
@@ -456,6 +507,9 @@ std::unique_ptr<QMenu> Rule_Table_Window::Make_Grid_Menu() {
     menu->addSeparator();
     add(grid_text::Insert_Rows, QKeySequence(), &Rule_Table_Window::Btn_InsRowClick, on_cell);
     add(grid_text::Delete_Rows, QKeySequence(), &Rule_Table_Window::Btn_DelRowClick, on_cell);
+    menu->addSeparator();
+    add(rule_table_text::Csv_Import_Command, QKeySequence(), &Rule_Table_Window::Import_Csv, true);
+    add(rule_table_text::Csv_Export_Command, QKeySequence(), &Rule_Table_Window::Export_Csv, true);
     return menu;
 }
 

@@ -61,6 +61,10 @@ public:
     QString Last_Refusal() const { return last_refusal_; }
     // The grid's right-click menu, as it would open now.
     std::unique_ptr<QMenu> Make_Grid_Menu();
+    // Asks for the CSV file to write (`save`) or to read; empty when the user cancels. Tests
+    // answer in place of the file dialog.
+    using Csv_File_Chooser = std::function<QString(QWidget* parent, bool save)>;
+    void Set_Csv_File_Chooser(Csv_File_Chooser chooser) { choose_csv_file_ = std::move(chooser); }
 
 public slots:
     // Opening: the list is reloaded from its file, the copy flag cleared, the first cell made
@@ -89,6 +93,10 @@ public slots:
     void Paste_Cells();
     // Empties the selected text cells.
     void Clear_Cells();
+    // The list to and from a CSV file the user chooses; an import is one undo step, and a file
+    // with refused rows changes nothing and names each of them.
+    void Export_Csv();
+    void Import_Csv();
 
     // The grid conventions of the frame lists (the OPC UA list has only the hints): a click on
     // a row number selects its row; a double click on a title fits its column, when the user
@@ -131,6 +139,7 @@ private:
     // choice (`gaps_closed`) or the save stops. True when nothing would be left out.
     bool Resolve_Unwritten_Rows(bool& gaps_closed);
     void Say_At_Cell(Cell_Position cell, const QString& text);
+    QString Choose_Csv_File(bool save);
     QString Paste_Refusals(const std::vector<Refused_Cell>& refused) const;
 
     Rule_Window_Texts texts_;
@@ -143,6 +152,7 @@ private:
     int rows_not_fitting_ = 0;     // OK must ask before it drops them
     bool discarding_ = false;      // Cancel: the user chose to drop the changes
     QString last_refusal_;
+    Csv_File_Chooser choose_csv_file_;
 };
 
 } // namespace zr9::ui
