@@ -1,5 +1,7 @@
 #include "common/atomic_file.h"
 
+#include "common/core_texts.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -86,8 +88,12 @@ Status Write_File_Atomically(const fs::path& target, std::string_view bytes) {
 Result<std::string> Read_Whole_File(const fs::path& file) {
     // A folder opens as a stream whose end lies at the largest offset, which no string holds.
     std::error_code ignored;
-    if (fs::is_directory(file, ignored))
+    const fs::file_status status = fs::status(file, ignored);
+    if (fs::is_directory(status))
         return Error{"cannot be opened for reading: it is a folder", file, 0};
+    // Opening a named pipe waits for a writer that may never come; a device file never ends.
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return Error{core_text::Not_A_Regular_File, {}, file};
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in)
         return Error{"cannot be opened for reading", file, 0};

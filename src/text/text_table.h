@@ -13,13 +13,13 @@ namespace zr9 {
 
 inline constexpr int Text_Count = 4200;
 
-class Text_Table {
+class Text_Table : public Text_Source {
 public:
     // A new table holds the English defaults.
     Text_Table() { Fill_Default_Texts(); }
 
     // The text of entry n (0 <= n < 4200); the empty text for any other n.
-    const std::string& Get_Text(int n) const;
+    const std::string& Get_Text(int n) const override;
 
     // Empties the table and refills it with the 4200 English defaults.
     void Fill_Default_Texts();

@@ -70,7 +70,7 @@ TEST(Zr9cfg_Build, AnErrorKeepsTheEarlierBanks) {
     Run_Result run = Zr9cfg({"build", project.path().string()});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_THAT(run.err, HasSubstr((project / "OPC_UA_Server.xml").string() + ", line 2: "));
+    EXPECT_THAT(run.err, HasSubstr((project / "OPC_UA_Server.xml").string() + ", line 2, column 1: "));
     EXPECT_EQ(Bank(project, "bank1.bin"), bank1);
     EXPECT_EQ(Bank(project, "bank2.bin"), bank2);
 }
@@ -168,7 +168,7 @@ TEST(Zr9cfg_Check, EachFileSaysWhatItsWindowWouldSay) {
     EXPECT_THAT(run.out, HasSubstr("OPC_UA_Server.xml: Error row 1!! Position Must be Between 0 "
                                    "and 2000\n"));
     EXPECT_THAT(run.out, HasSubstr("J1939_Rec_Frames.xml: " +
-                                   (project / "J1939_Rec_Frames.xml").string() + ", line 3: "));
+                                   (project / "J1939_Rec_Frames.xml").string() + ", line 3, column 1: "));
     EXPECT_THAT(run.out, HasSubstr("J1939_Send_Frames.xml: Error!! Too many bytes of data, the max "
                                    "number is 512\n"));
 }

@@ -55,7 +55,9 @@ TEST(Default_Texts, Only_The_Windows_Of_This_Model_Carry_Texts) {
         int first, last;
     };
     const Block blocks[] = {{0, 68},      {100, 110},   {200, 207},   {300, 321},   {400, 1177},
-                            {1200, 1237}, {1300, 1302}, {1400, 1430}, {3300, 3347}, {3400, 3443}};
+                            {1200, 1237}, {1300, 1302}, {1400, 1430}, {3300, 3347}, {3400, 3443},
+                            // the core's own messages, in the reserved tail of the table
+                            {4150, 4198}};
     int named = 0;
     for (int n = 0; n < Text_Count; ++n) {
         const std::string_view text = Default_Text(n);
@@ -72,7 +74,7 @@ TEST(Default_Texts, Only_The_Windows_Of_This_Model_Carry_Texts) {
         EXPECT_EQ(text.find("/#/"), std::string_view::npos) << "entry " << n;
         EXPECT_EQ(text.find("¶"), std::string_view::npos) << "entry " << n;
     }
-    EXPECT_EQ(named, 304);
+    EXPECT_EQ(named, 334);
 }
 
 TEST(Text_Table, Indices_Outside_The_Table) {
