@@ -1,4 +1,4 @@
-#include "update/protocol/crc32.h"
+#include "common/crc32.h"
 #include "update/protocol/fault_injection.h"
 #include "update/protocol/update_protocol.h"
 

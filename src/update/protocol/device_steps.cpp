@@ -1,6 +1,6 @@
 #include "update/protocol/device_steps.h"
 
-#include "update/protocol/crc32.h"
+#include "common/crc32.h"
 #include "update/protocol/duration_text.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "update/protocol/update_protocol.h"
 
 #include "common/little_endian.h"
-#include "update/protocol/crc32.h"
+#include "common/crc32.h"
 
 #include <cstdio>
 
