@@ -70,7 +70,8 @@ TEST(Zr9cfg_Build, AnErrorKeepsTheEarlierBanks) {
     Run_Result run = Zr9cfg({"build", project.path().string()});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_THAT(run.err, HasSubstr((project / "OPC_UA_Server.xml").string() + ", line 2, column 1: "));
+    EXPECT_THAT(run.err,
+                HasSubstr((project / "OPC_UA_Server.xml").string() + ", line 2, column 1: "));
     EXPECT_EQ(Bank(project, "bank1.bin"), bank1);
     EXPECT_EQ(Bank(project, "bank2.bin"), bank2);
 }
@@ -113,6 +114,26 @@ TEST(Zr9cfg_Dump, BadFilesAreReportedAndTheOthersStillShown) {
     EXPECT_THAT(run.err, HasSubstr(short_file.string() + ": has 100 bytes"));
     EXPECT_THAT(run.err, HasSubstr("missing.bin"));
     EXPECT_THAT(run.out, HasSubstr("OPC UA block at 0x88000: 17 bytes"));
+}
+
+TEST(Zr9cfg_Dump, APairThatWasNotBuiltTogetherIsShownAndRefused) {
+    Temp_Folder project;
+    Copy_Example(project);
+    ASSERT_EQ(Zr9cfg({"build", project.path().string()}).exit_code, 0);
+    // Bank 1 of another build, as a build killed between its two renames leaves it.
+    const std::string other = Temp_Folder::Read(project / "bin/bank1.bin");
+    std::filesystem::remove(project / "ParGen.xml");
+    ASSERT_EQ(Zr9cfg({"build", project.path().string()}).exit_code, 0);
+    project.Write("bin/bank1.bin", other);
+
+    Run_Result run = Zr9cfg(
+        {"dump", (project / "bin/bank1.bin").string(), (project / "bin/bank2.bin").string()});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_THAT(run.out, HasSubstr("Server_IP             192.168.2.205"));
+    EXPECT_THAT(run.err, HasSubstr((project / "bin/bank1.bin").string() +
+                                   ": bank1.bin was not built together with the other bank file "
+                                   "beside it (banks.crc does not match)"));
+    EXPECT_THAT(run.err, Not(HasSubstr("bank2.bin:")));
 }
 
 struct Usage_Case {
@@ -167,8 +188,9 @@ TEST(Zr9cfg_Check, EachFileSaysWhatItsWindowWouldSay) {
                                    "10000000 seconds\n"));
     EXPECT_THAT(run.out, HasSubstr("OPC_UA_Server.xml: Error row 1!! Position Must be Between 0 "
                                    "and 2000\n"));
-    EXPECT_THAT(run.out, HasSubstr("J1939_Rec_Frames.xml: " +
-                                   (project / "J1939_Rec_Frames.xml").string() + ", line 3, column 1: "));
+    EXPECT_THAT(run.out,
+                HasSubstr("J1939_Rec_Frames.xml: " + (project / "J1939_Rec_Frames.xml").string() +
+                          ", line 3, column 1: "));
     EXPECT_THAT(run.out, HasSubstr("J1939_Send_Frames.xml: Error!! Too many bytes of data, the max "
                                    "number is 512\n"));
 }

@@ -58,10 +58,9 @@ public:
     // Puts other bytes in a bank as a build would, with the record that vouches for the pair,
     // for the tests of what the device does with a bank the updater does send.
     void Write_Banks(const std::string& new_bank1, const std::string& new_bank2) const {
-        const Status written =
-            Write_File_Set(project / Bin_Folder_Name,
-                           {{Bank1_File_Name, new_bank1}, {Bank2_File_Name, new_bank2}},
-                           Banks_Record_File_Name);
+        const Status written = Write_File_Set(
+            project / Bin_Folder_Name, {{Bank1_File_Name, new_bank1}, {Bank2_File_Name, new_bank2}},
+            Banks_Record_File_Name);
         EXPECT_TRUE(written) << written.error().Describe();
     }
 
