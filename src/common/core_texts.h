@@ -83,4 +83,9 @@ inline constexpr Table_Text Set_Not_Built_Together{
 inline constexpr Table_Text Set_Manifest_Unreadable{
     4179, "%1 is not a record of bank files this program wrote; build the configuration again"};
 
+// The update job: %1 the address given.
+inline constexpr Table_Text Not_A_Device_Address{
+    4180, "\"%1\" is not a device address: give four numbers from 0 to 255 joined by dots, the "
+          "first from 1 to 223"};
+
 } // namespace zr9::core_text

@@ -370,6 +370,7 @@ constexpr Default_Entry Named_Defaults[] = {
     {core_text::Set_No_Manifest.index, core_text::Set_No_Manifest.english},
     {core_text::Set_Not_Built_Together.index, core_text::Set_Not_Built_Together.english},
     {core_text::Set_Manifest_Unreadable.index, core_text::Set_Manifest_Unreadable.english},
+    {core_text::Not_A_Device_Address.index, core_text::Not_A_Device_Address.english},
 };
 
 constexpr std::array<std::string_view, Text_Count> Build_Defaults() {

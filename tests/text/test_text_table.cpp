@@ -74,7 +74,7 @@ TEST(Default_Texts, Only_The_Windows_Of_This_Model_Carry_Texts) {
         EXPECT_EQ(text.find("/#/"), std::string_view::npos) << "entry " << n;
         EXPECT_EQ(text.find("¶"), std::string_view::npos) << "entry " << n;
     }
-    EXPECT_EQ(named, 334);
+    EXPECT_EQ(named, 335);
 }
 
 TEST(Text_Table, Indices_Outside_The_Table) {
