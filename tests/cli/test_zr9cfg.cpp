@@ -4,11 +4,15 @@
 #include "run_program.h"
 #include "temp_folder.h"
 #include "text/text_table.h"
+#include "update/updater/job_reader.h"
 
 #include <cstdio>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sstream>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace zr9::test {
 namespace {
@@ -271,6 +275,59 @@ TEST(Zr9cfg_Job, WritesTheJobAsTheUpdateWindowWould) {
                   .exit_code,
               1);
 }
+
+// The updater takes a relative name from the job file's folder: given relative folders, the job
+// still names every file absolutely, and the updater's reader finds them all.
+TEST(Zr9cfg_Job, RelativeFoldersGiveAJobOfAbsolutePaths) {
+    Temp_Folder root;
+    root.Write("W/MASTER/SimZR9.sim", "firmware");
+    Copy_Example(root);
+    std::filesystem::create_directories(root / "W/PROJECTS");
+    std::filesystem::rename(root / "ParGen.xml", root / "W/PROJECTS/ParGen.xml");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(root.path());
+    const Run_Result built = Zr9cfg({"build", "W/PROJECTS"});
+    const Run_Result run = Zr9cfg({"job", "--workspace", "W", "--project", "W/PROJECTS", "--ip",
+                                   "127.0.0.1", "--option", "0"});
+    std::filesystem::current_path(before);
+    ASSERT_EQ(built.exit_code, 0) << built.err;
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+
+    Result<Update_Job> job = Read_Update_Job(root / "W/Ethernet_Update.xml");
+    ASSERT_TRUE(job) << job.error().Describe();
+    ASSERT_EQ(job->operations.size(), 3u);
+    for (const Job_Operation& operation : job->operations) {
+        EXPECT_TRUE(operation.file.is_absolute()) << operation.file;
+        EXPECT_TRUE(std::filesystem::exists(operation.file)) << operation.file;
+    }
+}
+
+TEST(Zr9cfg_Job, AnAddressTheUpdaterWouldRefuseWritesNoJob) {
+    Temp_Folder workspace;
+    for (const char* address : {"999.1.1.1", "0.0.0.0", "", "<IP_Address_Dev/>", "10.0.0"}) {
+        SCOPED_TRACE(address);
+        const Run_Result run = Zr9cfg({"job", "--workspace", workspace.path().string(), "--project",
+                                       "p", "--ip", address, "--option", "2"});
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_THAT(run.err, HasSubstr("\"" + std::string(address) + "\" is not a device address"));
+        EXPECT_FALSE(std::filesystem::exists(workspace / "Ethernet_Update.xml"));
+    }
+}
+
+#ifndef _WIN32
+// A named pipe where a project file belongs: opening it would wait for a writer for ever.
+TEST(Zr9cfg_Check, AProjectFileThatIsAPipeIsRefusedAtOnce) {
+    Temp_Folder project;
+    ASSERT_EQ(mkfifo((project / "ParGen.xml").c_str(), 0600), 0);
+    const Run_Result check = Zr9cfg({"check", project.path().string()});
+    EXPECT_EQ(check.exit_code, 1);
+    EXPECT_THAT(check.out, HasSubstr("ParGen.xml: " + (project / "ParGen.xml").string() +
+                                     ": cannot be read: it is not a regular file"));
+    const Run_Result build = Zr9cfg({"build", project.path().string()});
+    EXPECT_EQ(build.exit_code, 1);
+    EXPECT_THAT(build.err, HasSubstr("it is not a regular file"));
+}
+#endif
 
 TEST(Zr9cfg_Program, ExitCodesAndStreamsOfTheRealProgram) {
     Temp_Folder project;

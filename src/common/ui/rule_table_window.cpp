@@ -1,12 +1,12 @@
 #include "common/ui/rule_table_window.h"
 
-#include "state/program_state.h"
 #include "common/rule_table_messages.h"
 #include "common/rule_table_texts.h"
 #include "common/ui/message_box.h"
 #include "common/ui/qt_text.h"
 #include "common/ui/rule_table_model.h"
 #include "common/ui/rule_table_view.h"
+#include "state/program_state.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -147,7 +147,7 @@ void Rule_Table_Window::FormShow() {
     grid_->Go_To({1, 1});
 
     if (file_unreadable_)
-        Show_Error(this, Q(rule_table_text::Unreadable_On_Open(load->error())));
+        Show_Error(this, Q(rule_table_text::Unreadable_On_Open(load->error(), &state_.Texts)));
     else if (rows_not_fitting_ > 0)
         Show_Message(
             this, Message_Kind::Warning,
@@ -167,7 +167,7 @@ void Rule_Table_Window::Btn_OKClick() {
             this, Q(rule_table_text::Drop_Rows_Question(file, rows_not_fitting_, Table().Rows()))))
         return;
     if (Status saved = list_->Save(file); !saved) {
-        Show_Error(this, Q(rule_table_text::Save_Failed(saved.error())));
+        Show_Error(this, Q(rule_table_text::Save_Failed(saved.error(), &state_.Texts)));
         return;
     }
     file_unreadable_ = false;

@@ -275,7 +275,7 @@ void TFBoot::Btn_UpdateClick() {
         state_.Workspace_Dir, state_.Master_Dir, state_.Project_Dir, state_.Device_IP,
         state_.Update_Option_Index, state_.Update_Read_Back);
     if (!job) {
-        Show_Error(this, Q(job.error().Describe()));
+        Show_Error(this, Q(job.error().Describe(&state_.Texts)));
         return;
     }
     if (start_program_)
