@@ -5,6 +5,8 @@
 #include "image/image_builder.h"
 #include "image/memory_layout.h"
 #include "image_test_support.h"
+#include "j1939/receive_frames.h"
+#include "j1939/transmit_frames.h"
 
 #include <functional>
 
@@ -388,7 +390,11 @@ class Frame_Field : public Image_Test, public ::testing::WithParamInterface<Fram
 
 TEST_P(Frame_Field, IsStoredAsTheDeviceExpects) {
     ParGen("<J1939_TIMEOUT>2</J1939_TIMEOUT>");
-    const std::string row = "<row " + GetParam().attributes + "/>";
+    // A row without a PGN ends the list; the cases of other fields take PGN 0.
+    std::string attributes = GetParam().attributes;
+    if (attributes.find("PGN=") == std::string::npos)
+        attributes += R"( PGN="0")";
+    const std::string row = "<row " + attributes + "/>";
     GetParam().transmit ? Transmit(row) : Receive(row);
     Config_Image image = Build();
     Bytes record = GetParam().transmit ? Send_Record(image, 0) : Rec_Record(image, 0);
@@ -449,6 +455,43 @@ TEST_F(Image_Test, DataTotalsBeyond16Bits) {
     EXPECT_EQ(Param_U32(image, param::Send_Data_Total), 80000u);
     EXPECT_EQ(Get_U16(Send_Record(image, 8).data() + 0x0C), 64000u);
     EXPECT_EQ(Get_U16(Send_Record(image, 9).data() + 0x0C), 72000u - 65536u);
+}
+
+// The frames the device gets are the frames the window shows: the list ends at the first row
+// without a PGN, in the image as in the window, and the rows after it are neither.
+TEST_F(Image_Test, TheImageEndsAFrameListWhereTheWindowEndsIt) {
+    const struct {
+        const char* name;
+        std::string rows;
+        uint32_t frames;
+    } cases[] = {
+        {"a row without attributes", "<row/>", 0},
+        {"a row with an empty PGN", R"(<row PGN="" SA="3"/>)", 0},
+        {"a row without PGN between two frames",
+         R"(<row PGN="1"/><row SA="3" DP="0"/><row PGN="2"/>)", 1},
+        {"a PGN of blanks is content", R"(<row PGN=" "/><row PGN="2"/>)", 2},
+        {"every row with a PGN", R"(<row PGN="1"/><frame PGN="2"/><row PGN="0"/>)", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Receive(c.rows);
+        Transmit(c.rows);
+        const Config_Image image = Build();
+        EXPECT_EQ(image.rec_frames, c.frames);
+        EXPECT_EQ(image.send_frames, c.frames);
+        EXPECT_EQ(Param_U32(image, param::Rec_Frame_Count), c.frames);
+        EXPECT_EQ(Rec_Record(image, c.frames), Empty_Record);
+
+        for (const Frame_List_Kind* kind :
+             {&receive_j1939::List_Kind(), &transmit_j1939::List_Kind()}) {
+            Rule_Table table(kind->layout);
+            const bool receive = kind == &receive_j1939::List_Kind();
+            ASSERT_TRUE(Load_Frame_File(
+                project / (receive ? "J1939_Rec_Frames.xml" : "J1939_Send_Frames.xml"), table,
+                *kind));
+            EXPECT_EQ(Frame_Count(table, kind->pgn_column), static_cast<int>(c.frames));
+        }
+    }
 }
 
 TEST_F(Image_Test, FramesAreTheChildElementsOfTheFirstNode) {
