@@ -193,6 +193,8 @@ Error Describe_Fault(XML_Error code, const Reading& reading, std::string_view by
                              reading.open_at.back(), file);
         break;
     case XML_ERROR_INVALID_TOKEN: {
+        if (here.empty())
+            return at(t::Xml_Not_Markup);
         const long c = Character_At(bytes, offset);
         if (c < 0)
             return at(t::Xml_Not_Utf8, {Hex(static_cast<unsigned char>(here.front()), 2)});
