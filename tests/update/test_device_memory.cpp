@@ -1,5 +1,5 @@
-#include "image/param_block.h"
 #include "common/crc32.h"
+#include "image/param_block.h"
 #include "update/simulator/device_memory.h"
 
 #include <functional>
