@@ -43,7 +43,7 @@ std::string Rows_Left_Out(int rows, int limit) {
 File_Verdict Check_Settings(const Project_Files& files, const Text_Table& texts) {
     Result<ParGen_Settings> settings = Load_ParGen(files.ParGen_File);
     if (!settings)
-        return {ParGen_File_Name, settings.error().Describe()};
+        return {ParGen_File_Name, settings.error().Describe(&texts)};
     return {ParGen_File_Name, Controllo_Dati(*settings, texts)};
 }
 
@@ -51,7 +51,7 @@ File_Verdict Check_Variables(const Project_Files& files, const Text_Table& texts
     OPC_UA_Variable_List list;
     Result<OPC_UA_File_Load> loaded = list.Load(files.OPC_UA_Server_File);
     if (!loaded)
-        return {OPC_UA_Server_File_Name, loaded.error().Describe()};
+        return {OPC_UA_Server_File_Name, loaded.error().Describe(&texts)};
     if (std::optional<std::string> message = list.Controllo_dati(texts))
         return {OPC_UA_Server_File_Name, message};
     if (loaded->rows_not_fitting > 0)
@@ -65,7 +65,7 @@ File_Verdict Check_Frames(const char* name, const fs::path& file, const Frame_Li
     Frame_List_Editor list(kind);
     Result<Frame_File_Load> loaded = list.Load(file);
     if (!loaded)
-        return {name, loaded.error().Describe()};
+        return {name, loaded.error().Describe(&texts)};
     if (std::optional<std::string> message = list.Controllo_Dati(texts))
         return {name, message};
     if (loaded->rows_not_fitting > 0)

@@ -4,23 +4,19 @@
 // sits above common.
 #pragma once
 
+#include "common/result.h"
+
 #include <string>
 #include <string_view>
 
 namespace zr9 {
 
-class Text_Lookup {
+// Get_Text (from Text_Source): the text of entry n in the language in use; the empty text for
+// an n outside the table.
+class Text_Lookup : public Text_Source {
 public:
-    // The text of entry n in the language in use; the empty text for an n outside the table.
-    virtual const std::string& Get_Text(int n) const = 0;
     // The English default of entry n, whatever language is in use.
     virtual std::string_view English_Text(int n) const = 0;
-
-protected:
-    Text_Lookup() = default;
-    Text_Lookup(const Text_Lookup&) = default;
-    Text_Lookup& operator=(const Text_Lookup&) = default;
-    ~Text_Lookup() = default;
 };
 
 } // namespace zr9

@@ -1,6 +1,7 @@
 // The project files and the settings file are small XML documents: no declaration, the root
 // element first, a comment after it, no indentation, UTF-8. This is how they are read and
-// written; a file that is not well-formed is an error naming the file and the line.
+// written; a file that is not well-formed XML 1.0 is an error naming the file, the line, the
+// column and what is wrong there.
 #pragma once
 
 #include "common/result.h"

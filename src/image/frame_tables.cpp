@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace zr9 {
 
@@ -127,10 +128,15 @@ Status Read_Frame_File(const std::filesystem::path& file, Frame_Table& table,
         return document.error();
 
     pugi::xml_node root = First_Top_Level_Node(**document);
-    size_t frames = 0;
-    for (pugi::xml_node row : root.children())
-        if (row.type() == pugi::node_element)
-            ++frames;
+    std::vector<pugi::xml_node> rows;
+    for (pugi::xml_node row : root.children()) {
+        if (row.type() != pugi::node_element)
+            continue;
+        if (frame_file::Ends_The_List(row.attribute(frame_file::PGN).value()))
+            break;
+        rows.push_back(row);
+    }
+    const size_t frames = rows.size();
     if (frames > table.records.size())
         return Error{"holds " + std::to_string(frames) +
                          " frames; the device's table has room "
@@ -139,9 +145,7 @@ Status Read_Frame_File(const std::filesystem::path& file, Frame_Table& table,
                      file, 0};
 
     uint32_t position = 0;
-    for (pugi::xml_node row : root.children()) {
-        if (row.type() != pugi::node_element)
-            continue;
+    for (pugi::xml_node row : rows) {
         TJ1939_Frame& record = table.records[table.count++];
         record = make_record(row, position);
         position += record.TP_NByte;

@@ -1,5 +1,6 @@
 // The English defaults of the text table. Only the entries that some window of this model
 // shows carry a text; every other entry is a reserved slot holding a single blank.
+#include "common/core_texts.h"
 #include "text/text_table.h"
 
 #include <array>
@@ -381,6 +382,40 @@ constexpr Default_Entry Named_Defaults[] = {
     {3922, "%d cells outside the list"},
     {3923, "This cell is locked: it follows the other cells of its row"},
     {3924, "\"%s\" is not in the list of this column"},
+
+    // The core's own messages (common/core_texts.h), in slots no window of the device uses.
+    {core_text::Place_File.index, core_text::Place_File.english},
+    {core_text::Place_Line.index, core_text::Place_Line.english},
+    {core_text::Place_Line_Column.index, core_text::Place_Line_Column.english},
+    {core_text::Xml_No_Element.index, core_text::Xml_No_Element.english},
+    {core_text::Xml_Ends_In_Element.index, core_text::Xml_Ends_In_Element.english},
+    {core_text::Xml_Duplicate_Attribute.index, core_text::Xml_Duplicate_Attribute.english},
+    {core_text::Xml_Less_Than_In_Attribute.index, core_text::Xml_Less_Than_In_Attribute.english},
+    {core_text::Xml_Bare_Ampersand.index, core_text::Xml_Bare_Ampersand.english},
+    {core_text::Xml_Undefined_Entity.index, core_text::Xml_Undefined_Entity.english},
+    {core_text::Xml_Forbidden_Character_Reference.index,
+     core_text::Xml_Forbidden_Character_Reference.english},
+    {core_text::Xml_Text_After_Root.index, core_text::Xml_Text_After_Root.english},
+    {core_text::Xml_Second_Root.index, core_text::Xml_Second_Root.english},
+    {core_text::Xml_Second_Declaration.index, core_text::Xml_Second_Declaration.english},
+    {core_text::Xml_Unclosed_Comment.index, core_text::Xml_Unclosed_Comment.english},
+    {core_text::Xml_Unclosed_Tag.index, core_text::Xml_Unclosed_Tag.english},
+    {core_text::Xml_Unclosed_Cdata.index, core_text::Xml_Unclosed_Cdata.english},
+    {core_text::Xml_Unquoted_Attribute.index, core_text::Xml_Unquoted_Attribute.english},
+    {core_text::Xml_Mismatched_Tag.index, core_text::Xml_Mismatched_Tag.english},
+    {core_text::Xml_Not_Utf8.index, core_text::Xml_Not_Utf8.english},
+    {core_text::Xml_Forbidden_Character.index, core_text::Xml_Forbidden_Character.english},
+    {core_text::Xml_Document_Type.index, core_text::Xml_Document_Type.english},
+    {core_text::Xml_Not_Markup.index, core_text::Xml_Not_Markup.english},
+    {core_text::Xml_Reader_Stops.index, core_text::Xml_Reader_Stops.english},
+    {core_text::Xml_Broken_Utf16.index, core_text::Xml_Broken_Utf16.english},
+    {core_text::Xml_Cdata_End_In_Text.index, core_text::Xml_Cdata_End_In_Text.english},
+    {core_text::Xml_Ends_In_Character.index, core_text::Xml_Ends_In_Character.english},
+    {core_text::Not_A_Regular_File.index, core_text::Not_A_Regular_File.english},
+    {core_text::Set_No_Manifest.index, core_text::Set_No_Manifest.english},
+    {core_text::Set_Not_Built_Together.index, core_text::Set_Not_Built_Together.english},
+    {core_text::Set_Manifest_Unreadable.index, core_text::Set_Manifest_Unreadable.english},
+    {core_text::Not_A_Device_Address.index, core_text::Not_A_Device_Address.english},
 };
 
 constexpr std::array<std::string_view, Text_Count> Build_Defaults() {
@@ -390,6 +425,15 @@ constexpr std::array<std::string_view, Text_Count> Build_Defaults() {
         table[entry.index] = entry.text;
     return table;
 }
+
+// Slots are taken by more than one area: two texts given the same slot must not build.
+constexpr bool Each_Slot_Once() {
+    for (size_t i = 1; i < std::size(Named_Defaults); ++i)
+        if (Named_Defaults[i].index <= Named_Defaults[i - 1].index)
+            return false;
+    return Named_Defaults[std::size(Named_Defaults) - 1].index < Text_Count;
+}
+static_assert(Each_Slot_Once(), "the defaults must be in index order, one text per slot");
 
 constexpr std::array<std::string_view, Text_Count> Defaults = Build_Defaults();
 

@@ -141,6 +141,10 @@ void Text_Table::Apply_Lng_Text(std::string_view bytes) {
         if (const size_t stop = value.find(lng::Pilcrow); stop != std::u16string_view::npos)
             value = value.substr(0, stop);
 
+        // A NUL would end the text early in every window and file that shows it: such a line
+        // is malformed, and the entry keeps its text.
+        if (value.find(u'\0') != std::u16string_view::npos)
+            continue;
         texts_[n] = Utf16_To_Utf8(value);
     }
 }

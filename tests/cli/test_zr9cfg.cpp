@@ -4,6 +4,7 @@
 #include "run_program.h"
 #include "temp_folder.h"
 #include "text/text_table.h"
+#include "update/updater/job_reader.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,9 @@
 #include <iterator>
 #include <sstream>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace zr9::test {
 namespace {
@@ -73,7 +77,8 @@ TEST(Zr9cfg_Build, AnErrorKeepsTheEarlierBanks) {
     Run_Result run = Zr9cfg({"build", project.path().string()});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_THAT(run.err, HasSubstr((project / "OPC_UA_Server.xml").string() + ", line 2: "));
+    EXPECT_THAT(run.err,
+                HasSubstr((project / "OPC_UA_Server.xml").string() + ", line 2, column 1: "));
     EXPECT_EQ(Bank(project, "bank1.bin"), bank1);
     EXPECT_EQ(Bank(project, "bank2.bin"), bank2);
 }
@@ -116,6 +121,26 @@ TEST(Zr9cfg_Dump, BadFilesAreReportedAndTheOthersStillShown) {
     EXPECT_THAT(run.err, HasSubstr(short_file.string() + ": has 100 bytes"));
     EXPECT_THAT(run.err, HasSubstr("missing.bin"));
     EXPECT_THAT(run.out, HasSubstr("OPC UA block at 0x88000: 17 bytes"));
+}
+
+TEST(Zr9cfg_Dump, APairThatWasNotBuiltTogetherIsShownAndRefused) {
+    Temp_Folder project;
+    Copy_Example(project);
+    ASSERT_EQ(Zr9cfg({"build", project.path().string()}).exit_code, 0);
+    // Bank 1 of another build, as a build killed between its two renames leaves it.
+    const std::string other = Temp_Folder::Read(project / "bin/bank1.bin");
+    std::filesystem::remove(project / "ParGen.xml");
+    ASSERT_EQ(Zr9cfg({"build", project.path().string()}).exit_code, 0);
+    project.Write("bin/bank1.bin", other);
+
+    Run_Result run = Zr9cfg(
+        {"dump", (project / "bin/bank1.bin").string(), (project / "bin/bank2.bin").string()});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_THAT(run.out, HasSubstr("Server_IP             192.168.2.205"));
+    EXPECT_THAT(run.err, HasSubstr((project / "bin/bank1.bin").string() +
+                                   ": bank1.bin was not built together with the other bank file "
+                                   "beside it (banks.crc does not match)"));
+    EXPECT_THAT(run.err, Not(HasSubstr("bank2.bin:")));
 }
 
 struct Usage_Case {
@@ -190,8 +215,9 @@ TEST(Zr9cfg_Check, EachFileSaysWhatItsWindowWouldSay) {
                                    "10000000 seconds\n"));
     EXPECT_THAT(run.out, HasSubstr("OPC_UA_Server.xml: Error row 1!! Position Must be Between 0 "
                                    "and 2000\n"));
-    EXPECT_THAT(run.out, HasSubstr("J1939_Rec_Frames.xml: " +
-                                   (project / "J1939_Rec_Frames.xml").string() + ", line 3: "));
+    EXPECT_THAT(run.out,
+                HasSubstr("J1939_Rec_Frames.xml: " + (project / "J1939_Rec_Frames.xml").string() +
+                          ", line 3, column 1: "));
     EXPECT_THAT(run.out, HasSubstr("J1939_Send_Frames.xml: Error!! Too many bytes of data, the max "
                                    "number is 512\n"));
 }
@@ -390,6 +416,59 @@ TEST(Zr9cfg_Job, WritesTheJobAsTheUpdateWindowWould) {
                   .exit_code,
               1);
 }
+
+// The updater takes a relative name from the job file's folder: given relative folders, the job
+// still names every file absolutely, and the updater's reader finds them all.
+TEST(Zr9cfg_Job, RelativeFoldersGiveAJobOfAbsolutePaths) {
+    Temp_Folder root;
+    root.Write("W/MASTER/SimZR9.sim", "firmware");
+    Copy_Example(root);
+    std::filesystem::create_directories(root / "W/PROJECTS");
+    std::filesystem::rename(root / "ParGen.xml", root / "W/PROJECTS/ParGen.xml");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(root.path());
+    const Run_Result built = Zr9cfg({"build", "W/PROJECTS"});
+    const Run_Result run = Zr9cfg({"job", "--workspace", "W", "--project", "W/PROJECTS", "--ip",
+                                   "127.0.0.1", "--option", "0"});
+    std::filesystem::current_path(before);
+    ASSERT_EQ(built.exit_code, 0) << built.err;
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+
+    Result<Update_Job> job = Read_Update_Job(root / "W/Ethernet_Update.xml");
+    ASSERT_TRUE(job) << job.error().Describe();
+    ASSERT_EQ(job->operations.size(), 3u);
+    for (const Job_Operation& operation : job->operations) {
+        EXPECT_TRUE(operation.file.is_absolute()) << operation.file;
+        EXPECT_TRUE(std::filesystem::exists(operation.file)) << operation.file;
+    }
+}
+
+TEST(Zr9cfg_Job, AnAddressTheUpdaterWouldRefuseWritesNoJob) {
+    Temp_Folder workspace;
+    for (const char* address : {"999.1.1.1", "0.0.0.0", "", "<IP_Address_Dev/>", "10.0.0"}) {
+        SCOPED_TRACE(address);
+        const Run_Result run = Zr9cfg({"job", "--workspace", workspace.path().string(), "--project",
+                                       "p", "--ip", address, "--option", "2"});
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_THAT(run.err, HasSubstr("\"" + std::string(address) + "\" is not a device address"));
+        EXPECT_FALSE(std::filesystem::exists(workspace / "Ethernet_Update.xml"));
+    }
+}
+
+#ifndef _WIN32
+// A named pipe where a project file belongs: opening it would wait for a writer for ever.
+TEST(Zr9cfg_Check, AProjectFileThatIsAPipeIsRefusedAtOnce) {
+    Temp_Folder project;
+    ASSERT_EQ(mkfifo((project / "ParGen.xml").c_str(), 0600), 0);
+    const Run_Result check = Zr9cfg({"check", project.path().string()});
+    EXPECT_EQ(check.exit_code, 1);
+    EXPECT_THAT(check.out, HasSubstr("ParGen.xml: " + (project / "ParGen.xml").string() +
+                                     ": cannot be read: it is not a regular file"));
+    const Run_Result build = Zr9cfg({"build", project.path().string()});
+    EXPECT_EQ(build.exit_code, 1);
+    EXPECT_THAT(build.err, HasSubstr("it is not a regular file"));
+}
+#endif
 
 TEST(Zr9cfg_Program, ExitCodesAndStreamsOfTheRealProgram) {
     Temp_Folder project;

@@ -365,12 +365,12 @@ void TFQuilloneFirmWare::Update_Device() {
                               state_.J1939_Rec_Frames_File, state_.J1939_Send_Frames_File};
     const Result<Config_Image> image = Build_Image(files);
     if (!image) {
-        Show_Error(this, Q(image.error().Describe()));
+        Show_Error(this, Q(image.error().Describe(&state_.Texts)));
         return;
     }
     const Status written = Write_Bank_Files(state_.Project_Dir, *image);
     if (!written) {
-        Show_Error(this, Q(written.error().Describe()));
+        Show_Error(this, Q(written.error().Describe(&state_.Texts)));
         return;
     }
     boot_->Form_Type = TFBoot::Form_Type_Ethernet_Update; // this model's only mode
@@ -418,7 +418,7 @@ void TFQuilloneFirmWare::L_NorvexClick() {
 void TFQuilloneFirmWare::Save_Settings_Or_Report() {
     const Status saved = Save_Setting(state_);
     if (!saved)
-        Show_Error(this, Q(saved.error().Describe()));
+        Show_Error(this, Q(saved.error().Describe(&state_.Texts)));
 }
 
 void TFQuilloneFirmWare::paintEvent(QPaintEvent* event) {

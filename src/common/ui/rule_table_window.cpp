@@ -109,8 +109,9 @@ Rule_Table_Window::Rule_Table_Window(Program_State& state, std::unique_ptr<Rule_
     });
     connect(grid_, &Rule_Table_View::Pick_Refused, this,
             [this](Cell_Position cell, const QString& text) {
-                Say_At_Cell(cell, Q(Fill_Text(state_.Texts.Get_Text(grid_text::Pick_Not_In_List),
-                                              {Utf8(text)})));
+                Say_At_Cell(cell,
+                            Q(Fill_Placeholders(state_.Texts.Get_Text(grid_text::Pick_Not_In_List),
+                                                {Utf8(text)})));
             });
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -190,7 +191,7 @@ void Rule_Table_Window::FormShow() {
     grid_->Go_To({1, 1});
 
     if (file_unreadable_)
-        Show_Error(this, Q(rule_table_text::Unreadable_On_Open(load->error())));
+        Show_Error(this, Q(rule_table_text::Unreadable_On_Open(load->error(), &state_.Texts)));
     else if (rows_not_fitting_ > 0)
         Show_Message(
             this, Message_Kind::Warning,
@@ -214,7 +215,7 @@ void Rule_Table_Window::Btn_OKClick() {
             this, Q(rule_table_text::Drop_Rows_Question(file, rows_not_fitting_, Table().Rows()))))
         return;
     if (Status saved = list_->Save(file); !saved) {
-        Show_Error(this, Q(rule_table_text::Save_Failed(saved.error())));
+        Show_Error(this, Q(rule_table_text::Save_Failed(saved.error(), &state_.Texts)));
         return;
     }
     file_unreadable_ = false;
@@ -233,16 +234,17 @@ bool Rule_Table_Window::Resolve_Unwritten_Rows(bool& gaps_closed) {
         // Moving rows up cannot help: the row that ends the list holds data but no key.
         const int key = list_->End().key_column;
         const std::string title = Utf8(model_->Title(key));
-        Show_Error(this,
-                   Q(Fill_Text(texts.Get_Text(grid_text::Row_Without_Key),
-                               {Number(unwritten.end_row), title, rows}) +
-                     " " + Fill_Text(texts.Get_Text(grid_text::Row_Without_Key_Advice), {title})));
+        Show_Error(
+            this,
+            Q(Fill_Placeholders(texts.Get_Text(grid_text::Row_Without_Key),
+                                {Number(unwritten.end_row), title, rows}) +
+              " " + Fill_Placeholders(texts.Get_Text(grid_text::Row_Without_Key_Advice), {title})));
         grid_->Go_To({unwritten.end_row, key});
         return false;
     }
-    const QString question =
-        Q(Fill_Text(texts.Get_Text(grid_text::Gaps_Found), {Number(unwritten.end_row), rows}) +
-          "\n\n" + texts.Get_Text(grid_text::Gaps_Question));
+    const QString question = Q(Fill_Placeholders(texts.Get_Text(grid_text::Gaps_Found),
+                                                 {Number(unwritten.end_row), rows}) +
+                               "\n\n" + texts.Get_Text(grid_text::Gaps_Question));
     if (!Ask_Choice(this, question, Q(texts.Get_Text(grid_text::Close_Gaps_Button)),
                     Q(texts.Get_Text(grid_text::Go_Back_Button)))) {
         grid_->Go_To({unwritten.end_row, 1});
@@ -283,8 +285,8 @@ void Rule_Table_Window::Btn_DelRowClick() {
     const Row_Range range = Selected_Range();
     if (range.count > 1) {
         const std::string question =
-            Fill_Text(state_.Texts.Get_Text(grid_text::Delete_Rows_Question),
-                      {Number(range.first), Number(range.first + range.count - 1)});
+            Fill_Placeholders(state_.Texts.Get_Text(grid_text::Delete_Rows_Question),
+                              {Number(range.first), Number(range.first + range.count - 1)});
         if (!Ask_Yes_No(this, Q(question)))
             return;
         Change([&] { list_->Rows_Delete(range.first, range.count); });
@@ -302,7 +304,8 @@ void Rule_Table_Window::Btn_InsRowClick() {
     // Rows pushed off the end of a full list are gone once saved: the user says so first.
     const std::vector<int> pushed = list_->Rows_Pushed_Out(range.first, range.count);
     if (!pushed.empty() &&
-        !Ask_Yes_No(this, Q(Fill_Text(state_.Texts.Get_Text(grid_text::Insert_Pushes_Out_Question),
+        !Ask_Yes_No(
+            this, Q(Fill_Placeholders(state_.Texts.Get_Text(grid_text::Insert_Pushes_Out_Question),
                                       {Row_Ranges_Text(pushed)}))))
         return;
     Change([&] { list_->Rows_Insert(range.first, range.count); });
@@ -411,24 +414,24 @@ QString Rule_Table_Window::Paste_Refusals(const std::vector<Refused_Cell>& refus
         message += "\n";
         switch (cell.reason) {
         case Paste_Refusal::Not_In_List:
-            message += Fill_Text(texts.Get_Text(grid_text::Paste_Not_In_List),
-                                 {Number(cell.row), title, cell.text});
+            message += Fill_Placeholders(texts.Get_Text(grid_text::Paste_Not_In_List),
+                                         {Number(cell.row), title, cell.text});
             break;
         case Paste_Refusal::Locked:
-            message +=
-                Fill_Text(texts.Get_Text(grid_text::Paste_Locked), {Number(cell.row), title});
+            message += Fill_Placeholders(texts.Get_Text(grid_text::Paste_Locked),
+                                         {Number(cell.row), title});
             break;
         case Paste_Refusal::Not_A_Check_Value:
-            message += Fill_Text(texts.Get_Text(grid_text::Paste_Not_A_Check),
-                                 {Number(cell.row), title, cell.text});
+            message += Fill_Placeholders(texts.Get_Text(grid_text::Paste_Not_A_Check),
+                                         {Number(cell.row), title, cell.text});
             break;
         case Paste_Refusal::Outside_Grid:
             break;
         }
     }
     if (outside > 0)
-        message +=
-            "\n" + Fill_Text(texts.Get_Text(grid_text::Paste_Outside_Grid), {Number(outside)});
+        message += "\n" + Fill_Placeholders(texts.Get_Text(grid_text::Paste_Outside_Grid),
+                                            {Number(outside)});
     return Q(message);
 }
 

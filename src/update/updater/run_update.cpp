@@ -1,6 +1,8 @@
 #include "update/updater/run_update.h"
 
 #include "common/atomic_file.h"
+#include "common/file_set.h"
+#include "common/project_files.h"
 #include "common/utf8_path.h"
 #include "update/protocol/device_steps.h"
 #include "update/protocol/exchange.h"
@@ -52,6 +54,13 @@ Update_Result Updater::Run() {
             result.message = bytes.error().Describe() + ". Nothing was written.";
             return result;
         }
+        // A bank 1 of one build beside a bank 2 of another would run as a mixed image.
+        if (Is_Bank_File_Name(operation.file.filename()))
+            if (Status vouched = Check_Set_File(operation.file, *bytes, Banks_Record_File_Name);
+                !vouched) {
+                result.message = vouched.error().Describe() + ". Nothing was written.";
+                return result;
+            }
         files_.emplace_back(bytes->begin(), bytes->end());
         meter_.progress().total += files_.back().size() * (operation.read_back ? 2 : 1);
     }
