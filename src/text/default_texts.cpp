@@ -381,6 +381,9 @@ constexpr Default_Entry Named_Defaults[] = {
     {3922, "%d cells outside the list"},
     {3923, "This cell is locked: it follows the other cells of its row"},
     {3924, "\"%s\" is not in the list of this column"},
+    {3970, "!! Data Page must be 0 or 1, not \"%s\""},
+    {3971, "!! With Data Page 1 the PGN must be between 0x0000 and 0xFFFF; a PGN above 0xFFFF "
+           "holds the data page itself, so give it with Data Page 0"},
 };
 
 constexpr std::array<std::string_view, Text_Count> Build_Defaults() {

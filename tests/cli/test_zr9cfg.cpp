@@ -277,6 +277,9 @@ TEST(Zr9cfg_Csv, ARefusedRowExitsOneAndLeavesTheListFileAsItWas) {
                            "choices: 0, 1.\n"
                            "zr9cfg: " +
                            csv +
+                           ": Line 3: Error in row 2!! Data Page must be 0 or 1, not \"5\"\n"
+                           "zr9cfg: " +
+                           csv +
                            ": Line 4: Error in row 3!! Source Address must be between 0 and "
                            "239\n"
                            "zr9cfg: nothing imported; " +
