@@ -131,6 +131,9 @@ TEST(Zr9cfg_Usage, WrongArgumentsGetAClearMessage) {
         {{"build"}, 2, "build takes exactly one configuration folder"},
         {{"build", "a", "b"}, 2, "build takes exactly one configuration folder"},
         {{"dump"}, 2, "dump takes one or more bank files"},
+        {{"lint"}, 2, "lint takes exactly one configuration folder"},
+        {{"lint", ".", "--sarif"}, 2, "unknown option --sarif"},
+        {{"lint", ".", "--language", "Deutsch"}, 2, "--language and --workspace go together"},
         {{"export-csv", ".", "opcua"},
          2,
          "export-csv takes a configuration folder, a list (opcua, receive or transmit) and a CSV "
