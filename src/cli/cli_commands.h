@@ -16,6 +16,7 @@ inline constexpr int Exit_Usage = 2;
 int Build_Command(const Arguments& args, std::ostream& out, std::ostream& err);
 int Dump_Command(const Arguments& args, std::ostream& out, std::ostream& err);
 int Check_Command(const Arguments& args, std::ostream& out, std::ostream& err);
+int Lint_Command(const Arguments& args, std::ostream& out, std::ostream& err);
 int Texts_Command(const Arguments& args, std::ostream& out, std::ostream& err);
 int Job_Command(const Arguments& args, std::ostream& out, std::ostream& err);
 int Export_Csv_Command(const Arguments& args, std::ostream& out, std::ostream& err);

@@ -1,13 +1,16 @@
-// zr9cfg check, texts, job, export-csv and import-csv: the windows' checks, the text table,
-// the update job and the lists as CSV files, without a display.
+// zr9cfg check, lint, texts, job, export-csv and import-csv: the windows' checks, the warnings
+// about the lists, the text table, the update job and the lists as CSV files, without a
+// display.
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
+#include "cli/json_text.h"
 #include "common/atomic_file.h"
 #include "common/csv_list.h"
 #include "common/project_files.h"
 #include "common/utf8_path.h"
 #include "j1939/receive_frames.h"
 #include "j1939/transmit_frames.h"
+#include "lint/list_lint.h"
 #include "opcua/opcua_variables.h"
 #include "settings/pargen_settings.h"
 #include "settings/pargen_validation.h"
@@ -310,6 +313,66 @@ int Import_Csv_Command(const Arguments& args, std::ostream& out, std::ostream& e
     out << Utf8_From_Path(named->file) << ": " << Rows_Text(imported.rows) << " imported from "
         << Utf8_From_Path(csv_file) << "\n";
     return Exit_Ok;
+}
+
+} // namespace zr9::cli
+
+namespace zr9::cli {
+
+namespace {
+
+void Print_Json(const std::vector<Lint_Warning>& warnings, const fs::path& project_dir,
+                std::ostream& out) {
+    out << "[";
+    for (size_t i = 0; i < warnings.size(); ++i) {
+        const Lint_Warning& warning = warnings[i];
+        out << (i == 0 ? "\n" : ",\n") << "  {\"code\": " << Json_String(warning.code)
+            << ", \"file\": "
+            << Json_String(Utf8_From_Path(project_dir / List_File_Name(warning.list)))
+            << ", \"row\": " << warning.row << ", \"column\": " << warning.column
+            << ", \"message\": " << Json_String(warning.message) << "}";
+    }
+    out << (warnings.empty() ? "]\n" : "\n]\n");
+}
+
+void Print_Text(const std::vector<Lint_Warning>& warnings, const fs::path& project_dir,
+                const Text_Table& texts, std::ostream& out) {
+    for (const Lint_Warning& warning : warnings)
+        out << Describe(warning, Utf8_From_Path(project_dir / List_File_Name(warning.list)), texts)
+            << " [" << warning.code << "]\n";
+    if (warnings.empty())
+        out << "no warnings\n";
+    else
+        out << warnings.size() << (warnings.size() == 1 ? " warning\n" : " warnings\n");
+}
+
+} // namespace
+
+int Lint_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
+    Parsed_Options options = Parse_Options(args, {"--workspace", "--language"}, {"--json"});
+    if (!options.problem.empty())
+        return Usage_Error(err, options.problem);
+    if (options.plain.size() != 1)
+        return Usage_Error(err, "lint takes exactly one configuration folder");
+    if (std::optional<std::string> problem = Language_Problem(options))
+        return Usage_Error(err, *problem);
+
+    const fs::path project_dir = Path_From_Utf8(options.plain[0]);
+    if (!Is_Project_Folder(project_dir, err))
+        return Exit_Error;
+    Text_Table texts;
+    Load_Texts(options, texts, err);
+
+    const Project_Lint lint = Lint_Project(Project_Files::In_Folder(project_dir), texts);
+    if (options.Has("--json"))
+        Print_Json(lint.warnings, project_dir, out);
+    else
+        Print_Text(lint.warnings, project_dir, texts, out);
+    // Warnings never fail the command; a file that cannot be read does, since nothing was
+    // said about it.
+    for (const Error& error : lint.unreadable)
+        err << "zr9cfg: " << error.Describe() << "\n";
+    return lint.unreadable.empty() ? Exit_Ok : Exit_Error;
 }
 
 } // namespace zr9::cli

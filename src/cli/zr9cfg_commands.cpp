@@ -13,6 +13,16 @@ const char* const Usage = R"(Usage:
   zr9cfg check PROJECT_DIR [--workspace DIR --language NAME]
                              run the checks of the four windows on the project files,
                              with the messages in English or in the given language
+  zr9cfg lint PROJECT_DIR [--json] [--workspace DIR --language NAME]
+                             warn about what passes the checks but is probably not meant:
+                             variables on the same bytes, names used twice or missing, a
+                             Length that does not fit the type, an unknown type, a variable
+                             past byte 1999, frames listed twice, a PDU1 PGN that holds a
+                             destination address, a transport-protocol frame past 1785 bytes,
+                             a frame of more than 8 bytes without the transport protocol;
+                             one line per warning, or with --json one JSON array of objects
+                             with code, file, row, column and message (rows and columns as
+                             the grids number them); exit 0 even with warnings
   zr9cfg texts [LNG_FILE]    print the text table, with a language file applied, as a
                              language file: a template for translators
   zr9cfg job --workspace DIR --project DIR --ip ADDRESS --option 0|1|2 [--no-read-back]
@@ -31,8 +41,8 @@ const char* const Usage = R"(Usage:
   zr9cfg --help              show this help
 
 A configuration folder holds ParGen.xml, OPC_UA_Server.xml, J1939_Rec_Frames.xml and
-J1939_Send_Frames.xml; each may be missing. Exit code 0 on success, 1 on an error, a
-failed check or a refused row, 2 on wrong arguments.
+J1939_Send_Frames.xml; each may be missing. Exit code 0 on success, 1 on an error (a file
+that cannot be read), a failed check or a refused row, 2 on wrong arguments.
 )";
 
 int Usage_Error(std::ostream& err, const std::string& problem) {
@@ -58,6 +68,8 @@ int Run_Zr9cfg(const std::vector<std::string>& args, std::ostream& out, std::ost
         return Dump_Command(rest, out, err);
     if (command == "check")
         return Check_Command(rest, out, err);
+    if (command == "lint")
+        return Lint_Command(rest, out, err);
     if (command == "texts")
         return Texts_Command(rest, out, err);
     if (command == "job")

@@ -1,6 +1,9 @@
 #include "j1939/frame_list_common.h"
 
+#include "common/fill_text.h"
+#include "common/value_rules.h"
 #include "common/xml_file.h"
+#include "j1939/j1939_texts.h"
 #include "text/text_table.h"
 
 #include <system_error>
@@ -30,6 +33,17 @@ Column_Layout Check_Column(int title_text, int hint_text, int width, const char*
 
 std::string Row_Error(const Text_Lookup& texts, int row_error_text, int row, int check_text) {
     return texts.Get_Text(row_error_text) + std::to_string(row) + texts.Get_Text(check_text);
+}
+
+bool Is_Data_Page(const std::string& text) {
+    const int32_t page = Read_Int(text, -1);
+    return page == 0 || page == 1;
+}
+
+std::string Data_Page_Error(const Text_Lookup& texts, int row_error_text, int row,
+                            const std::string& text) {
+    return texts.Get_Text(row_error_text) + std::to_string(row) +
+           Fill_Placeholders(texts.Get_Text(frame_text::Data_Page_Value_Error), {text});
 }
 
 std::string Attribute_Text(const Row_Values& values, const char* name, const char* missing) {

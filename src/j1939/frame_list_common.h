@@ -37,6 +37,13 @@ inline bool Outside(int64_t value, int64_t minimum, int64_t maximum) {
 // Text `row_error_text` ("Error in row "), the row number, then the check's text.
 std::string Row_Error(const Text_Lookup& texts, int row_error_text, int row, int check_text);
 
+// A Data Page cell that is not empty must read as 0 or 1: the image adds DP x 65536 to the
+// PGN, so any other page sets bits of the identifier above the data page bit (the extended
+// data page that J1939 reserves, or the priority). The error names the cell's text.
+bool Is_Data_Page(const std::string& text);
+std::string Data_Page_Error(const Text_Lookup& texts, int row_error_text, int row,
+                            const std::string& text);
+
 // The text of an attribute of a file row, or `missing` when the row has none by that name. An
 // attribute that is present but empty stays empty.
 std::string Attribute_Text(const Row_Values& values, const char* name, const char* missing);

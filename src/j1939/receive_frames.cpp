@@ -116,6 +116,8 @@ std::optional<std::string> Check_Frame(const Rule_Table& table, int row, const T
 
     if (cell(column::DP).empty())
         return row_error(receive_text::Data_Page_Error);
+    if (!Is_Data_Page(cell(column::DP)))
+        return Data_Page_Error(texts, receive_text::Row_Error, row, cell(column::DP));
     if (Outside(Read_Int(cell(column::PGN), -1), 0, PGN_Max))
         return row_error(receive_text::PGN_Error);
     if (Outside(Read_Int(cell(column::SA), -1), 0, Source_Address_Max))

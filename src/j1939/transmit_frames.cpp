@@ -90,10 +90,19 @@ std::optional<std::string> Check_Frame(const Rule_Table& table, int row, const T
 
     if (Outside(number(column::Priority), 0, Priority_Max))
         return row_error(transmit_text::Priority_Error);
-    if (table.Text(row, column::DP).empty())
+    const std::string& page = table.Text(row, column::DP);
+    if (page.empty())
         return row_error(transmit_text::Data_Page_Error);
-    if (Outside(number(column::PGN), 0, PGN_Max))
+    if (!Is_Data_Page(page))
+        return Data_Page_Error(texts, transmit_text::Row_Error, row, page);
+    const int32_t pgn = number(column::PGN);
+    if (Outside(pgn, 0, PGN_Max))
         return row_error(transmit_text::PGN_Error);
+    // The PGN reaches 0x1FFFF because it may carry the data page bit itself. The image adds
+    // DP x 65536 on top, so with Data Page 1 a PGN above 0xFFFF carries into bit 25 of the
+    // identifier, the extended data page, and the frame would go out on a page J1939 reserves.
+    if (Read_Int(page, -1) == 1 && pgn > 0xFFFF)
+        return row_error(frame_text::PGN_Page_Carry_Error);
     if (Outside(number(column::SA), 0, Source_Address_Max))
         return row_error(transmit_text::Source_Address_Error);
     const int32_t bytes = number(column::TP_NByte);

@@ -382,6 +382,32 @@ constexpr Default_Entry Named_Defaults[] = {
     {3922, "%d cells outside the list"},
     {3923, "This cell is locked: it follows the other cells of its row"},
     {3924, "\"%s\" is not in the list of this column"},
+    {3950, "%s, row %d, %s: %s"},
+    {3951, "Bytes %d to %d are also used by the variable in row %d"},
+    {3952, "Byte %d is also used by the variable in row %d"},
+    {3953, "The name \"%s\" is also used by the variable in row %d; OPC UA names in one folder "
+           "must differ"},
+    {3954, "The variable has no name; the OPC UA server publishes every variable by its name"},
+    {3955, "The type %s is %s bytes long, but the Length is \"%s\""},
+    {3956, "\"%s\" is not a type of the list; the image would take it as Boolean"},
+    {3957, "\"%s\" is not a type of the list; the image would take it as Boolean. Did you mean "
+           "\"%s\"?"},
+    {3958, "The variable ends at byte %d, past byte %d, the last of the data array"},
+    {3959, "The same frame (Data Page %d, PGN %s, Source Address %d) is also in row %d"},
+    {3960, "PGN %s has the PDU format %d, below 240 (PDU1): its low byte is the destination "
+           "address %d, and the group itself is %s"},
+    {3961, "Start Byte %d plus %d bytes make %d, more than the %d bytes a transport protocol "
+           "message carries"},
+    {3962, "%d bytes do not fit one CAN frame of 8 bytes: tick Transport Protocol, or keep 8 "
+           "bytes or fewer"},
+    {3963, "Before the image is built, note these warnings (%d):"},
+    {3964, "... and %d more"},
+    {3965, "Build the image anyway?"},
+    {3966, "Continue"},
+    {3967, "Cancel"},
+    {3970, "!! Data Page must be 0 or 1, not \"%s\""},
+    {3971, "!! With Data Page 1 the PGN must be between 0x0000 and 0xFFFF; a PGN above 0xFFFF "
+           "holds the data page itself, so give it with Data Page 0"},
 
     // The core's own messages (common/core_texts.h), in slots no window of the device uses.
     {core_text::Place_File.index, core_text::Place_File.english},

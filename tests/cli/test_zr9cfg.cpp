@@ -156,6 +156,9 @@ TEST(Zr9cfg_Usage, WrongArgumentsGetAClearMessage) {
         {{"build"}, 2, "build takes exactly one configuration folder"},
         {{"build", "a", "b"}, 2, "build takes exactly one configuration folder"},
         {{"dump"}, 2, "dump takes one or more bank files"},
+        {{"lint"}, 2, "lint takes exactly one configuration folder"},
+        {{"lint", ".", "--sarif"}, 2, "unknown option --sarif"},
+        {{"lint", ".", "--language", "Deutsch"}, 2, "--language and --workspace go together"},
         {{"export-csv", ".", "opcua"},
          2,
          "export-csv takes a configuration folder, a list (opcua, receive or transmit) and a CSV "
@@ -301,6 +304,9 @@ TEST(Zr9cfg_Csv, ARefusedRowExitsOneAndLeavesTheListFileAsItWas) {
     EXPECT_EQ(run.err, "zr9cfg: " + csv +
                            ": Line 3: Row 2, column \"Data Page\": \"5\" is not one of its "
                            "choices: 0, 1.\n"
+                           "zr9cfg: " +
+                           csv +
+                           ": Line 3: Error in row 2!! Data Page must be 0 or 1, not \"5\"\n"
                            "zr9cfg: " +
                            csv +
                            ": Line 4: Error in row 3!! Source Address must be between 0 and "

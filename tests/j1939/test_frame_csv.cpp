@@ -56,10 +56,13 @@ Row_Cells Valid_Row(const List& list, int row) {
     }
     const char* const pgns[] = {"65280", "0x1FFFF", "$FF", "0", " 12"};
     const char* const timers[] = {"100", "0xFFFF", " 1"};
+    const std::string pgn = Pick(pgns, row);
+    // A PGN above 0xFFFF holds the data page itself: it goes with Data Page 0.
+    const std::string page = pgn == "0x1FFFF" ? "0" : std::to_string(row % 2);
     // One data byte each: 512 frames fill the 512 bytes.
     return {std::to_string(row % 8),
-            std::to_string(row % 2),
-            Pick(pgns, row),
+            page,
+            pgn,
             std::to_string(row % 256),
             "1",
             Pick(boxes, row),
@@ -144,6 +147,7 @@ TEST(ReceiveCsv, ASpreadsheetsSemicolonFileWithRefusedRows) {
     const std::vector<Csv_Refusal> expected = {
         {3, 2, "Error in row 2!! Source Address must be between 0 and 239"},
         {4, 3, "Row 3, column \"Datenseite\": \"2\" is not one of its choices: 0, 1."},
+        {4, 3, "Error in row 3!! Data Page must be 0 or 1, not \"2\""},
         {5, 4, "Row 4, column \"Transportprotokoll\": \"ja\"" + tick_help},
         {5, 4, "Error in row 4!! The Number Bytes plus Start Byte must be minor of 9"},
         {6, 5, "Row 5, column \"Auf Anfrage\": \"WAHR\"" + tick_help},

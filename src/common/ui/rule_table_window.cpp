@@ -76,6 +76,9 @@ Rule_Table_Window::Rule_Table_Window(Program_State& state, std::unique_ptr<Rule_
             return Edit_Cell(row, column, std::move(text));
         },
         this);
+    // Until the derived window is made, Cell_Warnings is the base's, which has none: the
+    // list's own warnings come with its first load.
+    model_->Set_Warning_Source([this] { return Cell_Warnings(); });
     grid_ = new Rule_Table_View(this);
     grid_->setObjectName(QStringLiteral("ASG"));
     grid_->setModel(model_);
@@ -154,6 +157,7 @@ void Rule_Table_Window::Set_Lang() {
     }
     grid_->Set_Corner_Title(model_->Title(0));
     model_->Retitle();
+    model_->Update_Warnings();
 }
 
 bool Rule_Table_Window::Has_Grid_Conventions() const {

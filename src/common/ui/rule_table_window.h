@@ -1,7 +1,8 @@
 // What the three list windows (OPC UA variables, J1939 receive and transmit frames) share:
 // the title band, the grid, the band of six buttons, the opening that reloads the list file,
 // OK that checks and saves it, Cancel, the four row operations with the program-wide row
-// clipboard, and the grid's clicks, double clicks, Enter key and title hints.
+// clipboard, the grid's clicks, double clicks, Enter key and title hints, and the marks on
+// cells with a warning.
 #pragma once
 
 #include "common/result.h"
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMenu;
 class QPushButton;
@@ -114,6 +116,9 @@ protected:
     virtual bool Edit_Cell(int row, int column, std::string text);
     // The list's check before saving; its first failure is shown in an error box.
     bool Check_List();
+    // The warnings about the list's cells as they stand, for the marks in the grid; none
+    // unless the window's list has warnings. Asked again after every change.
+    virtual std::vector<Cell_Warning> Cell_Warnings() const { return {}; }
     // Whether the frame lists' grid conventions apply.
     bool Has_Grid_Conventions() const;
     // Runs a change of the list, so that the grid repaints what it changed.
