@@ -171,14 +171,21 @@ private:
             open.memory_type = script_.Byte();
             open.start = script_.U32();
         }
-        // Short files keep each run fast; now and then any length, up to the whole firmware area.
-        open.length = script_.Chance(8) ? script_.U32() : 1 + script_.U16() % 4096;
+        // Short files keep each run fast; now and then a length at the edge of an area, or
+        // beyond every area.
+        static constexpr std::array<uint32_t, 6> edges = {
+            layout::Param_Block_Size,  layout::Param_Block_Size + 1,      layout::Bank_Capacity,
+            layout::Bank_Capacity + 1, device_map::Firmware_Capacity + 1, 0};
+        open.length = script_.Chance(8) ? edges[script_.Byte() % edges.size()]
+                      : script_.Chance(4)
+                          ? device_map::Firmware_Capacity + 1 + script_.U32() % 0x1000000
+                          : 1 + script_.U16() % 4096;
         static constexpr std::array<uint16_t, 4> block_sizes = {16, 64, 256, 1024};
         open.block_size = script_.Chance(16) ? script_.U16() : block_sizes[script_.Byte() % 4];
         open.erase_area = script_.Chance(128);
-        // Beyond its first 64 KiB a long file has no contents here: its later blocks arrive
+        // Beyond its first 4 KiB a long file has no contents here: its later blocks arrive
         // empty, which the device refuses like any block of the wrong length.
-        Bytes contents = File_Contents(std::min<uint32_t>(open.length, 1u << 16), script_.Byte());
+        Bytes contents = File_Contents(std::min<uint32_t>(open.length, 4096), script_.Byte());
         open.file_crc = script_.Chance(16) ? script_.U32() : Crc32(contents);
         const uint32_t sequence = Send(Message_Type::Open_Write, Encode_Payload(open));
         if (!open_ || last_status_ == Status_Code::Ok)
