@@ -23,7 +23,7 @@ inline void Fuzz_Frame_File(std::string_view bytes, const Frame_List_Kind& kind,
     const Result<Frame_File_Load> load = Parse_Frame_File(bytes, files.*file, table, kind);
     if (load) {
         Check(load->rows >= 0 && load->rows <= table.Rows(), "rows outside the table");
-        (void)kind.validate(table, texts);
+        (void)kind.check_rows(table, texts, true);
         (void)Frame_Count(table, kind.pgn_column);
     }
 

@@ -8,7 +8,7 @@
 // and sequence number; a datagram that does not decode is never answered; and an area the
 // device reports valid holds exactly what its last commit found.
 #include "fuzz_support.h"
-#include "update/protocol/crc32.h"
+#include "common/crc32.h"
 #include "update/protocol/update_protocol.h"
 #include "update/simulator/device_memory.h"
 

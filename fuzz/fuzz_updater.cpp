@@ -16,7 +16,7 @@
 // marked valid.
 #include "fuzz_support.h"
 #include "image/image_builder.h"
-#include "update/protocol/crc32.h"
+#include "common/crc32.h"
 #include "update/simulator/device_memory.h"
 #include "update/update_job.h"
 #include "update/updater/job_reader.h"

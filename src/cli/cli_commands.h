@@ -16,8 +16,11 @@ inline constexpr int Exit_Usage = 2;
 int Build_Command(const Arguments& args, std::ostream& out, std::ostream& err);
 int Dump_Command(const Arguments& args, std::ostream& out, std::ostream& err);
 int Check_Command(const Arguments& args, std::ostream& out, std::ostream& err);
+int Lint_Command(const Arguments& args, std::ostream& out, std::ostream& err);
 int Texts_Command(const Arguments& args, std::ostream& out, std::ostream& err);
 int Job_Command(const Arguments& args, std::ostream& out, std::ostream& err);
+int Export_Csv_Command(const Arguments& args, std::ostream& out, std::ostream& err);
+int Import_Csv_Command(const Arguments& args, std::ostream& out, std::ostream& err);
 
 // "zr9cfg: <problem>" and the usage on `err`; returns Exit_Usage.
 int Usage_Error(std::ostream& err, const std::string& problem);

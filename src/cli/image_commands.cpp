@@ -1,5 +1,8 @@
 // zr9cfg build and zr9cfg dump.
 #include "cli/cli_commands.h"
+#include "common/atomic_file.h"
+#include "common/file_set.h"
+#include "common/project_files.h"
 #include "common/utf8_path.h"
 #include "image/bank_dump.h"
 #include "image/image_builder.h"
@@ -54,12 +57,19 @@ int Dump_Command(const Arguments& files, std::ostream& out, std::ostream& err) {
     int exit_code = Exit_Ok;
     bool first = true;
     for (const std::string& file : files) {
-        Result<std::string> text = Dump_Bank_File(Path_From_Utf8(file));
+        const fs::path path = Path_From_Utf8(file);
+        Result<std::string> text = Dump_Bank_File(path);
         if (!text) {
             err << "zr9cfg: " << text.error().Describe() << "\n";
             exit_code = Exit_Error;
             continue;
         }
+        // Shown all the same: the dump is how one looks at a pair that is refused.
+        if (Result<std::string> bytes = Read_Whole_File(path); bytes)
+            if (Status vouched = Check_Set_File(path, *bytes, Banks_Record_File_Name); !vouched) {
+                err << "zr9cfg: " << vouched.error().Describe() << "\n";
+                exit_code = Exit_Error;
+            }
         if (!first)
             out << "\n";
         first = false;

@@ -13,16 +13,36 @@ const char* const Usage = R"(Usage:
   zr9cfg check PROJECT_DIR [--workspace DIR --language NAME]
                              run the checks of the four windows on the project files,
                              with the messages in English or in the given language
+  zr9cfg lint PROJECT_DIR [--json] [--workspace DIR --language NAME]
+                             warn about what passes the checks but is probably not meant:
+                             variables on the same bytes, names used twice or missing, a
+                             Length that does not fit the type, an unknown type, a variable
+                             past byte 1999, frames listed twice, a PDU1 PGN that holds a
+                             destination address, a transport-protocol frame past 1785 bytes,
+                             a frame of more than 8 bytes without the transport protocol;
+                             one line per warning, or with --json one JSON array of objects
+                             with code, file, row, column and message (rows and columns as
+                             the grids number them); exit 0 even with warnings
   zr9cfg texts [LNG_FILE]    print the text table, with a language file applied, as a
                              language file: a template for translators
   zr9cfg job --workspace DIR --project DIR --ip ADDRESS --option 0|1|2 [--no-read-back]
                              write the update job Ethernet_Update.xml into the workspace
                              (option 0 firmware and configuration, 1 firmware, 2 configuration)
+  zr9cfg export-csv PROJECT_DIR opcua|receive|transmit FILE [--separator comma|semicolon|tab]
+                    [--workspace DIR --language NAME]
+                             write the OPC UA variables, the receive or the transmit frames as
+                             a CSV file for spreadsheets: UTF-8, a header row of the column
+                             titles (in English or the given language), comma by default
+  zr9cfg import-csv PROJECT_DIR opcua|receive|transmit FILE [--workspace DIR --language NAME]
+                             replace the list with the rows of a CSV file (comma, semicolon or
+                             tab; columns named by their titles in English or the given
+                             language), checked as its window checks them; when any row is
+                             refused, each is reported and nothing is written
   zr9cfg --help              show this help
 
 A configuration folder holds ParGen.xml, OPC_UA_Server.xml, J1939_Rec_Frames.xml and
-J1939_Send_Frames.xml; each may be missing. Exit code 0 on success, 1 on an error or a
-failed check, 2 on wrong arguments.
+J1939_Send_Frames.xml; each may be missing. Exit code 0 on success, 1 on an error (a file
+that cannot be read), a failed check or a refused row, 2 on wrong arguments.
 )";
 
 int Usage_Error(std::ostream& err, const std::string& problem) {
@@ -48,10 +68,16 @@ int Run_Zr9cfg(const std::vector<std::string>& args, std::ostream& out, std::ost
         return Dump_Command(rest, out, err);
     if (command == "check")
         return Check_Command(rest, out, err);
+    if (command == "lint")
+        return Lint_Command(rest, out, err);
     if (command == "texts")
         return Texts_Command(rest, out, err);
     if (command == "job")
         return Job_Command(rest, out, err);
+    if (command == "export-csv")
+        return Export_Csv_Command(rest, out, err);
+    if (command == "import-csv")
+        return Import_Csv_Command(rest, out, err);
     return Usage_Error(err, "unknown command \"" + command + "\"");
 }
 

@@ -1,5 +1,8 @@
 #include "common/atomic_file.h"
 
+#include "common/core_texts.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -48,8 +51,8 @@ Error Write_Error(const fs::path& target, const std::string& reason) {
 
 } // namespace
 
-Status Write_File_Atomically(const fs::path& target, std::string_view bytes) {
-    const fs::path temporary = Temporary_Name(target);
+Result<fs::path> Write_Temporary_File(const fs::path& target, std::string_view bytes) {
+    fs::path temporary = Temporary_Name(target);
 #ifdef _WIN32
     std::FILE* file = _wfopen(temporary.c_str(), L"wb");
 #else
@@ -67,27 +70,70 @@ Status Write_File_Atomically(const fs::path& target, std::string_view bytes) {
         written = false;
         write_errno = errno;
     }
-
-    std::error_code ignored;
     if (!written) {
+        std::error_code ignored;
         fs::remove(temporary, ignored);
         return Write_Error(target, std::strerror(write_errno));
     }
+    return temporary;
+}
 
+Status Replace_File(const fs::path& temporary, const fs::path& target) {
     std::error_code renamed;
     fs::rename(temporary, target, renamed);
     if (renamed) {
+        std::error_code ignored;
         fs::remove(temporary, ignored);
         return Write_Error(target, renamed.message());
     }
     return {};
 }
 
+void Remove_Stale_Temporaries(const fs::path& target) {
+    // ".<name>.tmp-<process>-<count>", as Temporary_Name makes them; nothing else is touched.
+    fs::path prefix(".");
+    prefix += target.filename();
+    prefix += ".tmp-";
+    const std::u8string start = prefix.u8string();
+    std::error_code failed;
+    fs::directory_iterator entries(
+        target.parent_path().empty() ? fs::path(".") : target.parent_path(), failed);
+    for (; !failed && entries != fs::directory_iterator(); entries.increment(failed)) {
+        const std::u8string name = entries->path().filename().u8string();
+        if (!name.starts_with(start))
+            continue;
+        const std::u8string tail = name.substr(start.size());
+        const size_t dash = tail.find(u8'-');
+        auto digits = [](std::u8string_view text) {
+            return !text.empty() && std::all_of(text.begin(), text.end(),
+                                                [](char8_t c) { return c >= u8'0' && c <= u8'9'; });
+        };
+        if (dash == std::u8string::npos || !digits(std::u8string_view(tail).substr(0, dash)) ||
+            !digits(std::u8string_view(tail).substr(dash + 1)))
+            continue;
+        std::error_code ignored;
+        if (entries->is_regular_file(ignored))
+            fs::remove(entries->path(), ignored);
+    }
+}
+
+Status Write_File_Atomically(const fs::path& target, std::string_view bytes) {
+    Remove_Stale_Temporaries(target);
+    Result<fs::path> temporary = Write_Temporary_File(target, bytes);
+    if (!temporary)
+        return temporary.error();
+    return Replace_File(*temporary, target);
+}
+
 Result<std::string> Read_Whole_File(const fs::path& file) {
     // A folder opens as a stream whose end lies at the largest offset, which no string holds.
     std::error_code ignored;
-    if (fs::is_directory(file, ignored))
+    const fs::file_status status = fs::status(file, ignored);
+    if (fs::is_directory(status))
         return Error{"cannot be opened for reading: it is a folder", file, 0};
+    // Opening a named pipe waits for a writer that may never come; a device file never ends.
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return Error{core_text::Not_A_Regular_File, {}, file};
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in)
         return Error{"cannot be opened for reading", file, 0};

@@ -10,7 +10,19 @@
 
 namespace zr9 {
 
+// Temporary files of earlier writes of `target` that were never renamed (the program was
+// killed in between) are removed first.
 Status Write_File_Atomically(const std::filesystem::path& target, std::string_view bytes);
+
+// The two halves of that, for files that are written together (common/file_set.h): the bytes
+// go into a temporary file beside `target`, flushed to the disk, whose name is returned...
+Result<std::filesystem::path> Write_Temporary_File(const std::filesystem::path& target,
+                                                   std::string_view bytes);
+// ...which then replaces `target` in one rename; a failure removes the temporary file.
+Status Replace_File(const std::filesystem::path& temporary, const std::filesystem::path& target);
+
+// Removes what a killed write of `target` left: the temporary files named after it.
+void Remove_Stale_Temporaries(const std::filesystem::path& target);
 
 // Reads a whole file; an error names the file.
 Result<std::string> Read_Whole_File(const std::filesystem::path& file);

@@ -2,7 +2,8 @@
 
 namespace zr9 {
 
-std::string Fill_Text(std::string_view pattern, std::initializer_list<std::string_view> values) {
+std::string Fill_Placeholders(std::string_view pattern,
+                              std::initializer_list<std::string_view> values) {
     std::string filled;
     filled.reserve(pattern.size());
     auto next = values.begin();

@@ -9,7 +9,8 @@
 
 namespace zr9 {
 
-std::string Fill_Text(std::string_view pattern, std::initializer_list<std::string_view> values);
+std::string Fill_Placeholders(std::string_view pattern,
+                              std::initializer_list<std::string_view> values);
 
 // Row numbers for a message, runs shortened: "3, 5, 7-12".
 std::string Row_Ranges_Text(const std::vector<int>& rows);

@@ -1,5 +1,6 @@
-// The texts of the list grids' editing: the right-click menu, undo and redo, the block paste,
-// the questions before rows are dropped, and CSV. Free entries of the text table, so language
+// The texts of the list grids' editing: the right-click menu, undo and redo, the block paste
+// and the questions before rows are dropped. The CSV commands are the lists' own
+// (common/rule_table_texts.h). Free entries of the text table, so language
 // files translate them like every other text; the English defaults are in
 // text/default_texts.cpp.
 #pragma once
@@ -14,8 +15,6 @@ inline constexpr int Paste = 3903;
 inline constexpr int Clear_Cells = 3904;
 inline constexpr int Delete_Rows = 3905;
 inline constexpr int Insert_Rows = 3906;
-inline constexpr int Import_Csv = 3907;
-inline constexpr int Export_Csv = 3908;
 
 // "Are you sure to delete the rows from %d to %d?"
 inline constexpr int Delete_Rows_Question = 3909;

@@ -20,6 +20,14 @@ inline constexpr const char* J1939_Send_Frames_File_Name = "J1939_Send_Frames.xm
 inline constexpr const char* Bin_Folder_Name = "bin";
 inline constexpr const char* Bank1_File_Name = "bank1.bin";
 inline constexpr const char* Bank2_File_Name = "bank2.bin";
+// Written after both banks: their sizes and CRC-32s (common/file_set.h). The device never sees
+// it; the updater and `zr9cfg dump` take a bank only when it vouches for it.
+inline constexpr const char* Banks_Record_File_Name = "banks.crc";
+
+// Whether `name` is the name of a bank file, which must come with the record beside it.
+inline bool Is_Bank_File_Name(const std::filesystem::path& name) {
+    return name == Bank1_File_Name || name == Bank2_File_Name;
+}
 
 struct Project_Files {
     std::filesystem::path ParGen_File;

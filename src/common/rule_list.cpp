@@ -8,12 +8,15 @@
 
 namespace zr9 {
 
+bool Ends_List(const Rule_Table& table, List_End end, int row) {
+    const std::string& key = table.Text(row, end.key_column);
+    return end.blanks_are_empty ? Trim_Blanks(key).empty() : key.empty();
+}
+
 int Rows_In_List(const Rule_Table& table, List_End end) {
-    for (int row = 1; row <= table.Rows(); ++row) {
-        const std::string& key = table.Text(row, end.key_column);
-        if (end.blanks_are_empty ? Trim_Blanks(key).empty() : key.empty())
+    for (int row = 1; row <= table.Rows(); ++row)
+        if (Ends_List(table, end, row))
             return row - 1;
-    }
     return table.Rows();
 }
 
@@ -34,9 +37,9 @@ std::optional<bool> Read_Check_Value(std::string_view text) {
     std::string value(Trim_Blanks(text));
     for (char& c : value)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (value == "y" || value == "1" || value == "true")
+    if (value == "y" || value == "yes" || value == "1" || value == "true")
         return true;
-    if (value == "n" || value == "0" || value == "false")
+    if (value == "n" || value == "no" || value == "0" || value == "false")
         return false;
     return std::nullopt;
 }

@@ -4,8 +4,11 @@
 // list ends. Each list adds its file, its check before saving and the few rules of its own.
 #pragma once
 
+#include "common/csv_list.h"
 #include "common/result.h"
+#include "common/row_values.h"
 #include "common/rule_table.h"
+#include "common/text_lookup.h"
 
 #include <filesystem>
 #include <optional>
@@ -33,6 +36,16 @@ struct List_End {
 
 // The rows before the end of the list; the file takes exactly these.
 int Rows_In_List(const Rule_Table& table, List_End end);
+// Whether `row` ends the list: its key cell is empty.
+bool Ends_List(const Rule_Table& table, List_End end, int row);
+
+// A row that the check before saving refuses, with the message of its first failing check (the
+// message names the row as the window shows it).
+struct Row_Problem {
+    int row = 0;
+    std::string message;
+    bool operator==(const Row_Problem&) const = default;
+};
 
 // What saving would leave out: rows in use that lie after the end of the list. The file takes
 // the rows before the first free row only, so each of these would be dropped without a word.
@@ -61,7 +74,8 @@ struct Refused_Cell {
 // The item of `picks` that `typed` names, ignoring case and surrounding blanks; none when it
 // names none of them.
 std::optional<std::string> Find_Pick(const std::vector<std::string>& picks, std::string_view typed);
-// Y, N, 1, 0, true and false in any case, as spreadsheets write check boxes; none for others.
+// Y, N, yes, no, 1, 0, true and false in any case, as spreadsheets write check boxes; none for
+// others.
 std::optional<bool> Read_Check_Value(std::string_view text);
 
 class Rule_List {
@@ -120,12 +134,38 @@ public:
     // box, a locked cell or a pick that is not in the column's list.
     bool Edit_Text(int row, int column, std::string text);
 
+    // Every row the check before saving refuses, in row order; Check_Rows gives the first.
+    std::vector<Row_Problem> Row_Problems(const Text_Lookup& texts) const {
+        return Check_Each_Row(table_, texts);
+    }
+
+    // The rows of the list as a CSV file (common/csv_list.h): a header of the column titles in
+    // the language of `texts`, then one record per row, check boxes as "Y" or "N" and every
+    // other cell as it stands. Read back with Import_Csv it gives the same list.
+    std::string Export_Csv(const Text_Lookup& texts,
+                           Csv_Separator separator = Csv_Separator::Comma) const;
+    // Replaces the rows with those of a CSV file, each record read by the list's own rules for
+    // a row of its XML file, and the whole passed through the check before saving. The header
+    // names the columns by their titles, in the language of `texts` or in English, or by their
+    // file attributes, in any order; a column it leaves out takes what the XML reader gives a
+    // missing attribute. Check boxes read Y, N, 1, 0, true, false, yes or no in any case; a
+    // pick must be one of its column's. On any refusal the table is left as it was and every
+    // refused row is returned.
+    // Do_Copy is kept: the clipboard holds a row of the same layout.
+    [[nodiscard]] Csv_Import Import_Csv(std::string_view csv, const Text_Lookup& texts);
+
 protected:
     // `ticked`: the state of the check boxes of a row that a delete or an insert empties.
     Rule_List(Table_Layout layout, List_End end, bool ticked);
 
     // Empties the table and fills it from the file.
     virtual Result<List_File_Load> Read_File(const std::filesystem::path& file) = 0;
+    // The list's reading rules for one row of its file: fills `row` of a table with the list's
+    // layout, emptied as a load empties it.
+    virtual void Read_Row(const Row_Values& values, Rule_Table& table, int row) const = 0;
+    // The check before saving, on a table with the list's layout, for every row it refuses.
+    virtual std::vector<Row_Problem> Check_Each_Row(const Rule_Table& table,
+                                                    const Text_Lookup& texts) const = 0;
     // The question for a row inside the table.
     virtual std::string Delete_Text(int row, const Text_Table& texts) const = 0;
     // An accepted edit goes into its cell.

@@ -57,6 +57,15 @@ struct Cell_Position {
     bool operator==(const Cell_Position&) const = default;
 };
 
+// What the grid marks on a cell without refusing anything: the warnings about it, one per
+// line. They follow from the rows, so undo and redo never hold them.
+struct Cell_Warning {
+    int row = 0;
+    int column = 0;
+    std::string text;
+    bool operator==(const Cell_Warning&) const = default;
+};
+
 // Everything a cell holds, as undo and redo put it back.
 struct Cell_Value {
     std::string text;

@@ -12,8 +12,8 @@ std::string Rows(int count) {
 
 } // namespace
 
-std::string Unreadable_On_Open(const Error& error) {
-    return "The list file cannot be read:\n" + error.Describe() +
+std::string Unreadable_On_Open(const Error& error, const Text_Source* texts) {
+    return "The list file cannot be read:\n" + error.Describe(texts) +
            "\n\nThe list opens empty. OK replaces the file only after you confirm it.";
 }
 
@@ -35,8 +35,8 @@ std::string Drop_Rows_Question(const std::filesystem::path& file, int rows_not_f
            " from the file " + Utf8_From_Path(file) + ".\nSave anyway?";
 }
 
-std::string Save_Failed(const Error& error) {
-    return "The list was not saved:\n" + error.Describe() +
+std::string Save_Failed(const Error& error, const Text_Source* texts) {
+    return "The list was not saved:\n" + error.Describe(texts) +
            "\n\nAny earlier file is left as it was.";
 }
 

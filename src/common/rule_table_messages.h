@@ -11,7 +11,7 @@
 namespace zr9::rule_table_text {
 
 // On opening: the file could not be read, the list opens empty.
-std::string Unreadable_On_Open(const Error& error);
+std::string Unreadable_On_Open(const Error& error, const Text_Source* texts = nullptr);
 // On OK: whether the unreadable file may be replaced by the list shown.
 std::string Replace_Unreadable_Question(const std::filesystem::path& file);
 
@@ -22,6 +22,6 @@ std::string Rows_Not_Fitting_On_Open(const std::filesystem::path& file, int rows
 std::string Drop_Rows_Question(const std::filesystem::path& file, int rows_not_fitting, int rows);
 
 // A save that failed, naming the file.
-std::string Save_Failed(const Error& error);
+std::string Save_Failed(const Error& error, const Text_Source* texts = nullptr);
 
 } // namespace zr9::rule_table_text

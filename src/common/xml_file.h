@@ -1,9 +1,11 @@
 // The project files and the settings file are small XML documents: no declaration, the root
 // element first, a comment after it, no indentation, UTF-8. This is how they are read and
-// written; a file that is not well-formed is an error naming the file and the line.
+// written; a file that is not well-formed XML 1.0 is an error naming the file, the line, the
+// column and what is wrong there.
 #pragma once
 
 #include "common/result.h"
+#include "common/row_values.h"
 
 #include <filesystem>
 #include <memory>
@@ -31,6 +33,16 @@ pugi::xml_node First_Top_Level_Node(const pugi::xml_document& document);
 // The text of the first child element of `parent` named `name`; none when there is no such
 // child or when it holds elements instead of plain text.
 std::optional<std::string> Child_Text(pugi::xml_node parent, const char* name);
+
+// The attributes of a row element, for a list's reading rules.
+class Xml_Row_Values final : public Row_Values {
+public:
+    explicit Xml_Row_Values(pugi::xml_node element) : element_(element) {}
+    std::optional<std::string_view> Value(std::string_view attribute) const override;
+
+private:
+    pugi::xml_node element_;
+};
 
 // Writes the document as the project files are written: no declaration, no indentation, UTF-8,
 // atomically.

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace zr9 {
 
@@ -129,10 +130,15 @@ Status Read_Frame_File(const std::filesystem::path& file, const File_Bytes_Funct
         return document.error();
 
     pugi::xml_node root = First_Top_Level_Node(**document);
-    size_t frames = 0;
-    for (pugi::xml_node row : root.children())
-        if (row.type() == pugi::node_element)
-            ++frames;
+    std::vector<pugi::xml_node> rows;
+    for (pugi::xml_node row : root.children()) {
+        if (row.type() != pugi::node_element)
+            continue;
+        if (frame_file::Ends_The_List(row.attribute(frame_file::PGN).value()))
+            break;
+        rows.push_back(row);
+    }
+    const size_t frames = rows.size();
     if (frames > table.records.size())
         return Error{"holds " + std::to_string(frames) +
                          " frames; the device's table has room "
@@ -141,9 +147,7 @@ Status Read_Frame_File(const std::filesystem::path& file, const File_Bytes_Funct
                      file, 0};
 
     uint32_t position = 0;
-    for (pugi::xml_node row : root.children()) {
-        if (row.type() != pugi::node_element)
-            continue;
+    for (pugi::xml_node row : rows) {
         TJ1939_Frame& record = table.records[table.count++];
         record = make_record(row, position);
         position += record.TP_NByte;

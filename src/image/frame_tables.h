@@ -40,7 +40,9 @@ struct Frame_Table {
 // Reads J1939_Rec_Frames.xml and J1939_Send_Frames.xml (each when `read` finds it) into the two
 // tables and stores the table addresses, frame counts and data totals in the parameter
 // block. Needs the receive data timeout (ms) and the peer-to-peer bit of the settings pass.
-// A file with more frames than a table holds is refused.
+// The frames are the row elements before the first one without a PGN, where the window ends
+// the list too (frame_file::Ends_The_List). A file with more frames than a table holds is
+// refused.
 Status Read_J1939_Frames(const std::filesystem::path& rec_file,
                          const std::filesystem::path& send_file, const File_Bytes_Function& read,
                          uint32_t J1939_Data_Timeout, Param_Block& block, Frame_Table& rec_table,

@@ -1,6 +1,7 @@
 #include "image/image_builder.h"
 
 #include "common/atomic_file.h"
+#include "common/file_set.h"
 #include "image/frame_tables.h"
 #include "image/memory_layout.h"
 #include "image/opcua_block.h"
@@ -82,7 +83,8 @@ Result<Config_Image> Build_Image(const Project_Files& files, const File_Bytes_Fu
     return image;
 }
 
-Status Write_Bank_Files(const fs::path& project_dir, const Config_Image& image) {
+Status Write_Bank_Files(const fs::path& project_dir, const Config_Image& image,
+                        const Rename_Step& rename) {
     const fs::path bin = project_dir / Bin_Folder_Name;
     std::error_code failed;
     fs::create_directories(bin, failed);
@@ -92,10 +94,9 @@ Status Write_Bank_Files(const fs::path& project_dir, const Config_Image& image) 
     auto as_text = [](const std::vector<uint8_t>& bank) {
         return std::string_view(reinterpret_cast<const char*>(bank.data()), bank.size());
     };
-    if (Status written = Write_File_Atomically(bin / Bank1_File_Name, as_text(image.bank1));
-        !written)
-        return written;
-    return Write_File_Atomically(bin / Bank2_File_Name, as_text(image.bank2));
+    return Write_File_Set(
+        bin, {{Bank1_File_Name, as_text(image.bank1)}, {Bank2_File_Name, as_text(image.bank2)}},
+        Banks_Record_File_Name, rename);
 }
 
 } // namespace zr9

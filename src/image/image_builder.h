@@ -3,6 +3,7 @@
 // bin/bank1.bin and bin/bank2.bin.
 #pragma once
 
+#include "common/file_set.h"
 #include "common/project_files.h"
 #include "common/result.h"
 
@@ -32,8 +33,11 @@ Result<Config_Image> Build_Image(const Project_Files& files);
 // The same with the files' bytes from `read_file`; the paths only name them.
 Result<Config_Image> Build_Image(const Project_Files& files, const File_Bytes_Function& read_file);
 
-// Writes bank1.bin and bank2.bin into the project's bin folder (created when missing), each
-// atomically. Bank 1 is written first.
-Status Write_Bank_Files(const std::filesystem::path& project_dir, const Config_Image& image);
+// Writes bank1.bin and bank2.bin into the project's bin folder (created when missing) as one set
+// (common/file_set.h): both banks, then banks.crc with their sizes and CRC-32s. The bank files
+// are the device's bytes exactly; a stop or failure anywhere leaves a record that vouches for no
+// mixed pair. `rename` stands in for the renames in tests.
+Status Write_Bank_Files(const std::filesystem::path& project_dir, const Config_Image& image,
+                        const Rename_Step& rename = {});
 
 } // namespace zr9

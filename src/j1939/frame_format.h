@@ -38,6 +38,14 @@ inline constexpr const char* On_Timer = "On_Timer";
 inline constexpr const char* SendTimer = "SendTimer";
 inline constexpr const char* Mnemonic = "Mnemonic";
 
+// Where a frame list ends, for the window and the image alike: at the first row whose PGN is
+// the empty text (a row element without the attribute reads as empty; blanks count as
+// content). The window shows no frame from there on, checks none and saves none, so the image
+// builds none either: the device gets the frames the user sees.
+constexpr bool Ends_The_List(const char* pgn) {
+    return pgn == nullptr || *pgn == '\0';
+}
+
 // Older transmit files name one trigger instead of the three flags: T_Type holds one of the
 // two texts below, in any case.
 inline constexpr const char* T_Type = "T_Type";

@@ -1,7 +1,10 @@
 #include "j1939/frame_list_common.h"
 
 #include "common/atomic_file.h"
+#include "common/fill_text.h"
+#include "common/value_rules.h"
 #include "common/xml_file.h"
+#include "j1939/j1939_texts.h"
 #include "text/text_table.h"
 
 #include <system_error>
@@ -29,13 +32,23 @@ Column_Layout Check_Column(int title_text, int hint_text, int width, const char*
     return {title_text, hint_text, Cell_Editor::Check_Box, {}, width, White, centred, attribute};
 }
 
-std::string Row_Error(const Text_Table& texts, int row_error_text, int row, int check_text) {
+std::string Row_Error(const Text_Lookup& texts, int row_error_text, int row, int check_text) {
     return texts.Get_Text(row_error_text) + std::to_string(row) + texts.Get_Text(check_text);
 }
 
-std::string Attribute_Text(pugi::xml_node element, const char* name, const char* missing) {
-    pugi::xml_attribute attribute = element.attribute(name);
-    return attribute ? attribute.value() : missing;
+bool Is_Data_Page(const std::string& text) {
+    const int32_t page = Read_Int(text, -1);
+    return page == 0 || page == 1;
+}
+
+std::string Data_Page_Error(const Text_Lookup& texts, int row_error_text, int row,
+                            const std::string& text) {
+    return texts.Get_Text(row_error_text) + std::to_string(row) +
+           Fill_Placeholders(texts.Get_Text(frame_text::Data_Page_Value_Error), {text});
+}
+
+std::string Attribute_Text(const Row_Values& values, const char* name, const char* missing) {
+    return std::string(values.Value(name).value_or(missing));
 }
 
 } // namespace frame_list
@@ -71,7 +84,7 @@ Result<Frame_File_Load> Parse_Frame_File(std::string_view bytes, const std::file
         if (element.type() != pugi::node_element)
             continue;
         if (load.rows < table.Rows())
-            kind.read_row(element, table, ++load.rows);
+            kind.read_row(Xml_Row_Values(element), table, ++load.rows);
         else
             ++load.rows_not_fitting;
     }
@@ -102,8 +115,20 @@ Result<List_File_Load> Frame_List_Editor::Read_File(const std::filesystem::path&
     return Load_Frame_File(file, Table(), *kind_);
 }
 
+void Frame_List_Editor::Read_Row(const Row_Values& values, Rule_Table& table, int row) const {
+    kind_->read_row(values, table, row);
+}
+
 std::optional<std::string> Frame_List_Editor::Check_Rows(const Text_Table& texts) const {
-    return kind_->validate(Table(), texts);
+    std::vector<Row_Problem> first = kind_->check_rows(Table(), texts, /*every_row=*/false);
+    if (first.empty())
+        return std::nullopt;
+    return std::move(first.front().message);
+}
+
+std::vector<Row_Problem> Frame_List_Editor::Check_Each_Row(const Rule_Table& table,
+                                                           const Text_Lookup& texts) const {
+    return kind_->check_rows(table, texts, /*every_row=*/true);
 }
 
 Status Frame_List_Editor::Save(const std::filesystem::path& file) const {

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zr9 {
 
@@ -36,11 +36,18 @@ inline bool Outside(int64_t value, int64_t minimum, int64_t maximum) {
 }
 
 // Text `row_error_text` ("Error in row "), the row number, then the check's text.
-std::string Row_Error(const Text_Table& texts, int row_error_text, int row, int check_text);
+std::string Row_Error(const Text_Lookup& texts, int row_error_text, int row, int check_text);
 
-// The text of an attribute of `element`, or `missing` when the element has none by that
-// name. An attribute that is present but empty stays empty.
-std::string Attribute_Text(pugi::xml_node element, const char* name, const char* missing);
+// A Data Page cell that is not empty must read as 0 or 1: the image adds DP x 65536 to the
+// PGN, so any other page sets bits of the identifier above the data page bit (the extended
+// data page that J1939 reserves, or the priority). The error names the cell's text.
+bool Is_Data_Page(const std::string& text);
+std::string Data_Page_Error(const Text_Lookup& texts, int row_error_text, int row,
+                            const std::string& text);
+
+// The text of an attribute of a file row, or `missing` when the row has none by that name. An
+// attribute that is present but empty stays empty.
+std::string Attribute_Text(const Row_Values& values, const char* name, const char* missing);
 
 } // namespace frame_list
 
@@ -54,10 +61,11 @@ struct Frame_List_Kind {
     const char* root = "";        // the file's root element
     int pgn_column = 0;           // the first row whose cell here is empty ends the list
     int delete_question_text = 0; // "Are you sure to delete the Row number "
-    // Fills `row` of a freshly emptied table from one row element of the file.
-    void (*read_row)(pugi::xml_node element, Rule_Table& table, int row) = nullptr;
-    std::optional<std::string> (*validate)(const Rule_Table& table,
-                                           const Text_Table& texts) = nullptr;
+    // Fills `row` of a freshly emptied table from one row of the file.
+    void (*read_row)(const Row_Values& values, Rule_Table& table, int row) = nullptr;
+    // The check before saving: the first row it refuses, or every one.
+    std::vector<Row_Problem> (*check_rows)(const Rule_Table& table, const Text_Lookup& texts,
+                                           bool every_row) = nullptr;
 };
 
 // The number of frames in the list: the rows before the first one whose PGN cell holds the
@@ -95,6 +103,9 @@ public:
 
 protected:
     Result<List_File_Load> Read_File(const std::filesystem::path& file) override;
+    void Read_Row(const Row_Values& values, Rule_Table& table, int row) const override;
+    std::vector<Row_Problem> Check_Each_Row(const Rule_Table& table,
+                                            const Text_Lookup& texts) const override;
     // The kind's question, then the row number.
     std::string Delete_Text(int row, const Text_Table& texts) const override;
 

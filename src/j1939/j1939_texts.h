@@ -110,4 +110,13 @@ inline constexpr int Send_Timer_Error = 3442;     // "!! Send Timer must be betw
 inline constexpr int Delete_Question = 3443;      // "Are you sure to delete the Row number "
 } // namespace transmit_text
 
+// Checks of both lists that the image's data page arithmetic needs, after Row_Error and the
+// row number.
+namespace frame_text {
+// A Data Page cell that reads as neither 0 nor 1; the text of the cell.
+inline constexpr int Data_Page_Value_Error = 3970; // "!! Data Page must be 0 or 1, not \"%s\""
+// A transmit PGN above 0xFFFF with Data Page 1: the carry sets the extended data page bit.
+inline constexpr int PGN_Page_Carry_Error = 3971; // "!! With Data Page 1 the PGN must be ..."
+} // namespace frame_text
+
 } // namespace zr9

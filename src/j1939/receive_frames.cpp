@@ -5,6 +5,9 @@
 #include "text/text_table.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace zr9::receive_j1939 {
 
@@ -56,12 +59,12 @@ const char* Missing_Attribute(int column) {
     }
 }
 
-void Read_Row(pugi::xml_node element, Rule_Table& table, int row) {
+void Read_Row(const Row_Values& values, Rule_Table& table, int row) {
     const Table_Layout& layout = List_Kind().layout;
     for (int column = column::DP; column <= column::Mnemonic; ++column)
         table.Set_Text(
             row, column,
-            Attribute_Text(element, layout.columns[column].attribute, Missing_Attribute(column)));
+            Attribute_Text(values, layout.columns[column].attribute, Missing_Attribute(column)));
 }
 
 // The number of kept bytes of one frame, or the text of the check it fails.
@@ -102,39 +105,65 @@ Byte_Count Single_Frame_Bytes(const std::string& start_text, const std::string& 
     return {bytes, 0};
 }
 
+// The first check that frame `row` fails. `total` takes the frame's kept bytes; a total over
+// the limit is told once, at the frame that passes it.
+std::optional<std::string> Check_Frame(const Rule_Table& table, int row, const Text_Lookup& texts,
+                                       int64_t& total, bool& total_told) {
+    auto row_error = [&](int check_text) {
+        return Row_Error(texts, receive_text::Row_Error, row, check_text);
+    };
+    auto cell = [&](int column) -> const std::string& { return table.Text(row, column); };
+
+    if (cell(column::DP).empty())
+        return row_error(receive_text::Data_Page_Error);
+    if (!Is_Data_Page(cell(column::DP)))
+        return Data_Page_Error(texts, receive_text::Row_Error, row, cell(column::DP));
+    if (Outside(Read_Int(cell(column::PGN), -1), 0, PGN_Max))
+        return row_error(receive_text::PGN_Error);
+    if (Outside(Read_Int(cell(column::SA), -1), 0, Source_Address_Max))
+        return row_error(receive_text::Source_Address_Error);
+
+    const Byte_Count count =
+        Is_Yes(cell(column::TP))
+            ? Transport_Protocol_Bytes(cell(column::TP_Start), cell(column::TP_NByte))
+            : Single_Frame_Bytes(cell(column::TP_Start), cell(column::TP_NByte));
+    if (count.failed_text != 0)
+        return row_error(count.failed_text);
+    total += count.bytes;
+    if (total > NUM_BYTE_IN && !total_told) {
+        total_told = true;
+        return texts.Get_Text(receive_text::Too_Many_Bytes) + std::to_string(NUM_BYTE_IN);
+    }
+
+    if (Is_Yes(cell(column::OnRequest)) &&
+        Outside(Read_Int(cell(column::OnReq_Time), -1), Request_Time_Min, Request_Time_Max))
+        return row_error(receive_text::Request_Time_Error);
+    return std::nullopt;
+}
+
+std::vector<Row_Problem> Check_Frames(const Rule_Table& table, const Text_Lookup& texts,
+                                      bool every_row) {
+    std::vector<Row_Problem> problems;
+    const int frames = Frame_Count(table, column::PGN);
+    int64_t total = 0;
+    bool total_told = false;
+    for (int row = 1; row <= frames; ++row)
+        if (std::optional<std::string> problem =
+                Check_Frame(table, row, texts, total, total_told)) {
+            problems.push_back({row, std::move(*problem)});
+            if (!every_row)
+                break;
+        }
+    return problems;
+}
+
 } // namespace
 
 std::optional<std::string> Controllo_Dati(const Rule_Table& table, const Text_Table& texts) {
-    auto row_error = [&](int row, int check_text) {
-        return Row_Error(texts, receive_text::Row_Error, row, check_text);
-    };
-    const int frames = Frame_Count(table, column::PGN);
-    int64_t total = 0;
-    for (int row = 1; row <= frames; ++row) {
-        auto cell = [&](int column) -> const std::string& { return table.Text(row, column); };
-
-        if (cell(column::DP).empty())
-            return row_error(row, receive_text::Data_Page_Error);
-        if (Outside(Read_Int(cell(column::PGN), -1), 0, PGN_Max))
-            return row_error(row, receive_text::PGN_Error);
-        if (Outside(Read_Int(cell(column::SA), -1), 0, Source_Address_Max))
-            return row_error(row, receive_text::Source_Address_Error);
-
-        const Byte_Count count =
-            Is_Yes(cell(column::TP))
-                ? Transport_Protocol_Bytes(cell(column::TP_Start), cell(column::TP_NByte))
-                : Single_Frame_Bytes(cell(column::TP_Start), cell(column::TP_NByte));
-        if (count.failed_text != 0)
-            return row_error(row, count.failed_text);
-        total += count.bytes;
-        if (total > NUM_BYTE_IN)
-            return texts.Get_Text(receive_text::Too_Many_Bytes) + std::to_string(NUM_BYTE_IN);
-
-        if (Is_Yes(cell(column::OnRequest)) &&
-            Outside(Read_Int(cell(column::OnReq_Time), -1), Request_Time_Min, Request_Time_Max))
-            return row_error(row, receive_text::Request_Time_Error);
-    }
-    return std::nullopt;
+    std::vector<Row_Problem> first = Check_Frames(table, texts, /*every_row=*/false);
+    if (first.empty())
+        return std::nullopt;
+    return std::move(first.front().message);
 }
 
 const Frame_List_Kind& List_Kind() {
@@ -143,7 +172,7 @@ const Frame_List_Kind& List_Kind() {
                                       column::PGN,
                                       receive_text::Delete_Question,
                                       Read_Row,
-                                      Controllo_Dati};
+                                      Check_Frames};
     return kind;
 }
 

@@ -6,6 +6,10 @@
 
 #include <cctype>
 #include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zr9::transmit_j1939 {
 
@@ -46,11 +50,11 @@ std::string Upper_Case(std::string text) {
     return text;
 }
 
-void Read_Row(pugi::xml_node element, Rule_Table& table, int row) {
+void Read_Row(const Row_Values& values, Rule_Table& table, int row) {
     const Table_Layout& layout = List_Kind().layout;
     auto read = [&](int column, const char* missing) {
         table.Set_Text(row, column,
-                       Attribute_Text(element, layout.columns[column].attribute, missing));
+                       Attribute_Text(values, layout.columns[column].attribute, missing));
     };
     for (int column = column::Priority; column <= column::TP_NByte; ++column)
         read(column, "");
@@ -60,8 +64,8 @@ void Read_Row(pugi::xml_node element, Rule_Table& table, int row) {
     for (int column = column::On_Request; column <= column::On_Timer; ++column)
         table.Set_Text(row, column, std::string(No_Text));
     // Older files name one trigger in T_Type instead of the three flags.
-    if (pugi::xml_attribute type = element.attribute(frame_file::T_Type)) {
-        const std::string trigger = Upper_Case(type.value());
+    if (std::optional<std::string_view> type = values.Value(frame_file::T_Type)) {
+        const std::string trigger = Upper_Case(std::string(*type));
         if (trigger == frame_file::T_Type_On_Data_Change)
             table.Set_Text(row, column::On_Data_Change, std::string(Yes_Text));
         else if (trigger == frame_file::T_Type_On_Timer)
@@ -75,37 +79,70 @@ void Read_Row(pugi::xml_node element, Rule_Table& table, int row) {
     read(column::Mnemonic, "");
 }
 
+// The first check that frame `row` fails. `total` takes the frame's data bytes; a total over
+// the limit is told once, at the frame that passes it.
+std::optional<std::string> Check_Frame(const Rule_Table& table, int row, const Text_Lookup& texts,
+                                       int& total, bool& total_told) {
+    auto row_error = [&](int check_text) {
+        return Row_Error(texts, transmit_text::Row_Error, row, check_text);
+    };
+    auto number = [&](int column) { return Read_Int(table.Text(row, column), -1); };
+
+    if (Outside(number(column::Priority), 0, Priority_Max))
+        return row_error(transmit_text::Priority_Error);
+    const std::string& page = table.Text(row, column::DP);
+    if (page.empty())
+        return row_error(transmit_text::Data_Page_Error);
+    if (!Is_Data_Page(page))
+        return Data_Page_Error(texts, transmit_text::Row_Error, row, page);
+    const int32_t pgn = number(column::PGN);
+    if (Outside(pgn, 0, PGN_Max))
+        return row_error(transmit_text::PGN_Error);
+    // The PGN reaches 0x1FFFF because it may carry the data page bit itself. The image adds
+    // DP x 65536 on top, so with Data Page 1 a PGN above 0xFFFF carries into bit 25 of the
+    // identifier, the extended data page, and the frame would go out on a page J1939 reserves.
+    if (Read_Int(page, -1) == 1 && pgn > 0xFFFF)
+        return row_error(frame_text::PGN_Page_Carry_Error);
+    if (Outside(number(column::SA), 0, Source_Address_Max))
+        return row_error(transmit_text::Source_Address_Error);
+    const int32_t bytes = number(column::TP_NByte);
+    // The message names 0 as the lowest count, but a frame carries at least one byte.
+    if (Outside(bytes, 1, NUM_BYTE_OUT))
+        return row_error(transmit_text::Number_Bytes_Error) + std::to_string(NUM_BYTE_OUT);
+    total += bytes;
+    if (total > NUM_BYTE_OUT && !total_told) {
+        total_told = true;
+        return texts.Get_Text(transmit_text::Too_Many_Bytes) + std::to_string(NUM_BYTE_OUT);
+    }
+    if (Is_Yes(table.Text(row, column::On_Timer)) &&
+        Outside(number(column::SendTimer), 1, Send_Timer_Max))
+        return row_error(transmit_text::Send_Timer_Error);
+    return std::nullopt;
+}
+
+std::vector<Row_Problem> Check_Frames(const Rule_Table& table, const Text_Lookup& texts,
+                                      bool every_row) {
+    std::vector<Row_Problem> problems;
+    const int frames = Frame_Count(table, column::PGN);
+    int total = 0;
+    bool total_told = false;
+    for (int row = 1; row <= frames; ++row)
+        if (std::optional<std::string> problem =
+                Check_Frame(table, row, texts, total, total_told)) {
+            problems.push_back({row, std::move(*problem)});
+            if (!every_row)
+                break;
+        }
+    return problems;
+}
+
 } // namespace
 
 std::optional<std::string> Controllo_Dati(const Rule_Table& table, const Text_Table& texts) {
-    auto row_error = [&](int row, int check_text) {
-        return Row_Error(texts, transmit_text::Row_Error, row, check_text);
-    };
-    const int frames = Frame_Count(table, column::PGN);
-    int total = 0;
-    for (int row = 1; row <= frames; ++row) {
-        auto number = [&](int column) { return Read_Int(table.Text(row, column), -1); };
-
-        if (Outside(number(column::Priority), 0, Priority_Max))
-            return row_error(row, transmit_text::Priority_Error);
-        if (table.Text(row, column::DP).empty())
-            return row_error(row, transmit_text::Data_Page_Error);
-        if (Outside(number(column::PGN), 0, PGN_Max))
-            return row_error(row, transmit_text::PGN_Error);
-        if (Outside(number(column::SA), 0, Source_Address_Max))
-            return row_error(row, transmit_text::Source_Address_Error);
-        const int32_t bytes = number(column::TP_NByte);
-        // The message names 0 as the lowest count, but a frame carries at least one byte.
-        if (Outside(bytes, 1, NUM_BYTE_OUT))
-            return row_error(row, transmit_text::Number_Bytes_Error) + std::to_string(NUM_BYTE_OUT);
-        total += bytes;
-        if (total > NUM_BYTE_OUT)
-            return texts.Get_Text(transmit_text::Too_Many_Bytes) + std::to_string(NUM_BYTE_OUT);
-        if (Is_Yes(table.Text(row, column::On_Timer)) &&
-            Outside(number(column::SendTimer), 1, Send_Timer_Max))
-            return row_error(row, transmit_text::Send_Timer_Error);
-    }
-    return std::nullopt;
+    std::vector<Row_Problem> first = Check_Frames(table, texts, /*every_row=*/false);
+    if (first.empty())
+        return std::nullopt;
+    return std::move(first.front().message);
 }
 
 // The list ends at the first row whose PGN cell is empty, for the checks and for the file
@@ -118,7 +155,7 @@ const Frame_List_Kind& List_Kind() {
                                       column::PGN,
                                       transmit_text::Delete_Question,
                                       Read_Row,
-                                      Controllo_Dati};
+                                      Check_Frames};
     return kind;
 }
 

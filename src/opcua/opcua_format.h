@@ -71,6 +71,35 @@ constexpr const OPC_UA_Type* Find_OPC_UA_Type(std::string_view name) {
     return nullptr;
 }
 
+// The type a hand-edited text most likely means, for a hint beside a name the list does not
+// know: the same name in another case or with other blanks ("int16", "SignedByte"), or the
+// name the OPC UA standard gives the type where the list spells it otherwise ("SByte"). None
+// when the text resembles no type.
+constexpr const OPC_UA_Type* Find_OPC_UA_Type_Like(std::string_view text) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    // Equal when compared letter by letter in lower case, with blanks left out.
+    auto same = [&](std::string_view a, std::string_view b) {
+        size_t i = 0, j = 0;
+        for (;;) {
+            while (i < a.size() && a[i] == ' ')
+                ++i;
+            while (j < b.size() && b[j] == ' ')
+                ++j;
+            if (i == a.size() || j == b.size())
+                return i == a.size() && j == b.size();
+            if (lower(a[i++]) != lower(b[j++]))
+                return false;
+        }
+    };
+    for (const OPC_UA_Type& type : OPC_UA_Types)
+        if (same(type.name, text))
+            return &type;
+    // Every other type keeps its standard name in the list.
+    if (same("SByte", text))
+        return Find_OPC_UA_Type("Signed Byte");
+    return nullptr;
+}
+
 // The type the device knows by `device_code`; none for a code no type has.
 constexpr const OPC_UA_Type* Find_OPC_UA_Type_By_Code(uint32_t device_code) {
     for (const OPC_UA_Type& type : OPC_UA_Types)

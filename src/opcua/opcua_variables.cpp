@@ -43,13 +43,41 @@ const char* Attribute(int column) {
     return Attribute_Names[static_cast<size_t>(column)];
 }
 
-std::string Attribute_Text(pugi::xml_node element, int column) {
-    pugi::xml_attribute attribute = element.attribute(Attribute(column));
-    return attribute ? attribute.value() : "";
-}
-
 bool Has_Type(const Rule_Table& table, int row) {
     return !Trim_Blanks(table.Text(row, Col_Type)).empty();
+}
+
+// A row of the file into a row of a reset table: the Enable box is unticked only by exactly
+// "N"; the type goes in first and writes its Length and R/W, then the file's texts win over
+// them, while the Length lock stays the type's. A missing attribute gives an empty cell.
+void Read_Variable(const Row_Values& values, Rule_Table& table, int row) {
+    auto text = [&](int column) {
+        return std::string(values.Value(Attribute(column)).value_or(std::string_view()));
+    };
+    table.Set_Checked(row, Col_Enable, values.Value(Attribute(Col_Enable)) != No_Text);
+    const std::string type = text(Col_Type);
+    table.Set_Text(row, Col_Type, type);
+    VarSetLength(table, type, row);
+    for (int column = Col_Position; column <= Col_Mnemonic; ++column)
+        table.Set_Text(row, column, text(column));
+}
+
+// The check before saving, for the first refused row or for every one.
+std::vector<Row_Problem> Check_Variables(const Rule_Table& table, const Text_Lookup& texts,
+                                         bool every_row) {
+    std::vector<Row_Problem> problems;
+    for (int row = 1; row <= table.Rows(); ++row) {
+        if (!Has_Type(table, row) || !table.Checked(row, Col_Enable))
+            continue;
+        int32_t position = Read_Int(table.Text(row, Col_Position), -1);
+        if (position < 0 || position >= OPC_UA_Position_Limit) {
+            problems.push_back({row, Fill_Numbers(texts.Get_Text(opcua_text::Position_Error),
+                                                  {row, OPC_UA_Position_Limit})});
+            if (!every_row)
+                break;
+        }
+    }
+    return problems;
 }
 
 std::vector<std::string> Names(std::initializer_list<std::string_view> names) {
@@ -106,15 +134,10 @@ void VarSetLength(Rule_Table& table, std::string_view type_text, int row) {
 }
 
 std::optional<std::string> Controllo_dati(const Rule_Table& table, const Text_Table& texts) {
-    for (int row = 1; row <= table.Rows(); ++row) {
-        if (!Has_Type(table, row) || !table.Checked(row, Col_Enable))
-            continue;
-        int32_t position = Read_Int(table.Text(row, Col_Position), -1);
-        if (position < 0 || position >= OPC_UA_Position_Limit)
-            return Fill_Numbers(texts.Get_Text(opcua_text::Position_Error),
-                                {row, OPC_UA_Position_Limit});
-    }
-    return std::nullopt;
+    std::vector<Row_Problem> first = Check_Variables(table, texts, /*every_row=*/false);
+    if (first.empty())
+        return std::nullopt;
+    return std::move(first.front().message);
 }
 
 void Reset_OPC_UA_Variables(Rule_Table& table) {
@@ -154,15 +177,7 @@ Result<OPC_UA_File_Load> Parse_OPC_UA_Server_File(std::string_view bytes,
             ++load.rows_not_fitting;
             continue;
         }
-        int row = ++load.rows;
-        pugi::xml_attribute enable = element.attribute(Attribute(Col_Enable));
-        table.Set_Checked(row, Col_Enable, !(enable && No_Text == enable.value()));
-        std::string type = Attribute_Text(element, Col_Type);
-        table.Set_Text(row, Col_Type, type);
-        VarSetLength(table, type, row);
-        // The file's texts win over what the type wrote, but the Length lock stays the type's.
-        for (int column = Col_Position; column <= Col_Mnemonic; ++column)
-            table.Set_Text(row, column, Attribute_Text(element, column));
+        Read_Variable(Xml_Row_Values(element), table, ++load.rows);
     }
     return load;
 }
@@ -194,6 +209,15 @@ Result<List_File_Load> OPC_UA_Variable_List::Read_File(const std::filesystem::pa
 
 std::optional<std::string> OPC_UA_Variable_List::Check_Rows(const Text_Table& texts) const {
     return zr9::Controllo_dati(Table(), texts);
+}
+
+void OPC_UA_Variable_List::Read_Row(const Row_Values& values, Rule_Table& table, int row) const {
+    Read_Variable(values, table, row);
+}
+
+std::vector<Row_Problem> OPC_UA_Variable_List::Check_Each_Row(const Rule_Table& table,
+                                                              const Text_Lookup& texts) const {
+    return Check_Variables(table, texts, /*every_row=*/true);
 }
 
 Status OPC_UA_Variable_List::Save(const std::filesystem::path& file) const {

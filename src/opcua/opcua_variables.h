@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zr9 {
 
@@ -89,6 +90,9 @@ public:
 
 protected:
     Result<List_File_Load> Read_File(const std::filesystem::path& file) override;
+    void Read_Row(const Row_Values& values, Rule_Table& table, int row) const override;
+    std::vector<Row_Problem> Check_Each_Row(const Rule_Table& table,
+                                            const Text_Lookup& texts) const override;
     // opcua_text::Delete_Question filled with `row`.
     std::string Delete_Text(int row, const Text_Table& texts) const override;
     // A type picked in the Type cell brings its Length and R/W along.

@@ -1,5 +1,6 @@
 // The English defaults of the text table. Only the entries that some window of this model
 // shows carry a text; every other entry is a reserved slot holding a single blank.
+#include "common/core_texts.h"
 #include "text/text_table.h"
 
 #include <array>
@@ -212,6 +213,27 @@ constexpr Default_Entry Named_Defaults[] = {
     {1300, "Row Already used. Do you want to overwrite the values?"},
     {1301, "Error in the Copy values!!! Copy a valid row before Paste it"},
     {1302, "Error!!! Copy a valid row before Paste it"},
+    {1310, "Export to CSV File..."},
+    {1311, "Import from CSV File..."},
+    {1312, "CSV Files (*.csv *.txt)"},
+    {1313, "Nothing was imported, because of these problems in the file:"},
+    {1314, "Line %d: "},
+    {1315, "The text is not UTF-8. Save the file as \"CSV UTF-8\" and import it again."},
+    {1316, "A quote is misplaced. A field that holds a quote, the separator or a line break must "
+           "be enclosed in double quotes, with each quote inside it written twice."},
+    {1317, "A quoted field is not closed before the end of the file."},
+    {1318, "The file is empty. Its first line must name the columns: %s"},
+    {1319, "\"%s\" is not a column of this list. The columns are: %s"},
+    {1320, "The column \"%s\" is named more than once. Keep one of them."},
+    {1321, "The first line does not name the column \"%s\", which every row of the list needs."},
+    {1322, "Row %d holds %d fields, but the first line names %d columns. Enclose a field that "
+           "holds the separator in double quotes."},
+    {1323, "Row %d, column \"%s\": \"%s\" is neither ticked nor unticked. Write Y or N (1, 0, "
+           "true and false are read too)."},
+    {1324, "Row %d, column \"%s\": \"%s\" is not one of its choices: %s."},
+    {1325, "Row %d: the column \"%s\" is empty, and a row without it ends the list. Fill it in, "
+           "or remove the row."},
+    {1326, "Row %d: the list holds at most %d rows."},
 
     {1400, "Definition of OPC UA Server Variables"},
     {1401, "Definition of OPC UA Server Variables"},
@@ -344,8 +366,6 @@ constexpr Default_Entry Named_Defaults[] = {
     {3904, "Clear Cells"},
     {3905, "Delete Rows"},
     {3906, "Insert Rows"},
-    {3907, "Import CSV..."},
-    {3908, "Export CSV..."},
     {3909, "Are you sure to delete the rows from %d to %d?"},
     {3910, "Row %d is free, so the list ends there; these rows would not be saved: %s."},
     {3911, "Close the gaps? The rows move up and keep their order."},
@@ -362,6 +382,66 @@ constexpr Default_Entry Named_Defaults[] = {
     {3922, "%d cells outside the list"},
     {3923, "This cell is locked: it follows the other cells of its row"},
     {3924, "\"%s\" is not in the list of this column"},
+    {3950, "%s, row %d, %s: %s"},
+    {3951, "Bytes %d to %d are also used by the variable in row %d"},
+    {3952, "Byte %d is also used by the variable in row %d"},
+    {3953, "The name \"%s\" is also used by the variable in row %d; OPC UA names in one folder "
+           "must differ"},
+    {3954, "The variable has no name; the OPC UA server publishes every variable by its name"},
+    {3955, "The type %s is %s bytes long, but the Length is \"%s\""},
+    {3956, "\"%s\" is not a type of the list; the image would take it as Boolean"},
+    {3957, "\"%s\" is not a type of the list; the image would take it as Boolean. Did you mean "
+           "\"%s\"?"},
+    {3958, "The variable ends at byte %d, past byte %d, the last of the data array"},
+    {3959, "The same frame (Data Page %d, PGN %s, Source Address %d) is also in row %d"},
+    {3960, "PGN %s has the PDU format %d, below 240 (PDU1): its low byte is the destination "
+           "address %d, and the group itself is %s"},
+    {3961, "Start Byte %d plus %d bytes make %d, more than the %d bytes a transport protocol "
+           "message carries"},
+    {3962, "%d bytes do not fit one CAN frame of 8 bytes: tick Transport Protocol, or keep 8 "
+           "bytes or fewer"},
+    {3963, "Before the image is built, note these warnings (%d):"},
+    {3964, "... and %d more"},
+    {3965, "Build the image anyway?"},
+    {3966, "Continue"},
+    {3967, "Cancel"},
+    {3970, "!! Data Page must be 0 or 1, not \"%s\""},
+    {3971, "!! With Data Page 1 the PGN must be between 0x0000 and 0xFFFF; a PGN above 0xFFFF "
+           "holds the data page itself, so give it with Data Page 0"},
+
+    // The core's own messages (common/core_texts.h), in slots no window of the device uses.
+    {core_text::Place_File.index, core_text::Place_File.english},
+    {core_text::Place_Line.index, core_text::Place_Line.english},
+    {core_text::Place_Line_Column.index, core_text::Place_Line_Column.english},
+    {core_text::Xml_No_Element.index, core_text::Xml_No_Element.english},
+    {core_text::Xml_Ends_In_Element.index, core_text::Xml_Ends_In_Element.english},
+    {core_text::Xml_Duplicate_Attribute.index, core_text::Xml_Duplicate_Attribute.english},
+    {core_text::Xml_Less_Than_In_Attribute.index, core_text::Xml_Less_Than_In_Attribute.english},
+    {core_text::Xml_Bare_Ampersand.index, core_text::Xml_Bare_Ampersand.english},
+    {core_text::Xml_Undefined_Entity.index, core_text::Xml_Undefined_Entity.english},
+    {core_text::Xml_Forbidden_Character_Reference.index,
+     core_text::Xml_Forbidden_Character_Reference.english},
+    {core_text::Xml_Text_After_Root.index, core_text::Xml_Text_After_Root.english},
+    {core_text::Xml_Second_Root.index, core_text::Xml_Second_Root.english},
+    {core_text::Xml_Second_Declaration.index, core_text::Xml_Second_Declaration.english},
+    {core_text::Xml_Unclosed_Comment.index, core_text::Xml_Unclosed_Comment.english},
+    {core_text::Xml_Unclosed_Tag.index, core_text::Xml_Unclosed_Tag.english},
+    {core_text::Xml_Unclosed_Cdata.index, core_text::Xml_Unclosed_Cdata.english},
+    {core_text::Xml_Unquoted_Attribute.index, core_text::Xml_Unquoted_Attribute.english},
+    {core_text::Xml_Mismatched_Tag.index, core_text::Xml_Mismatched_Tag.english},
+    {core_text::Xml_Not_Utf8.index, core_text::Xml_Not_Utf8.english},
+    {core_text::Xml_Forbidden_Character.index, core_text::Xml_Forbidden_Character.english},
+    {core_text::Xml_Document_Type.index, core_text::Xml_Document_Type.english},
+    {core_text::Xml_Not_Markup.index, core_text::Xml_Not_Markup.english},
+    {core_text::Xml_Reader_Stops.index, core_text::Xml_Reader_Stops.english},
+    {core_text::Xml_Broken_Utf16.index, core_text::Xml_Broken_Utf16.english},
+    {core_text::Xml_Cdata_End_In_Text.index, core_text::Xml_Cdata_End_In_Text.english},
+    {core_text::Xml_Ends_In_Character.index, core_text::Xml_Ends_In_Character.english},
+    {core_text::Not_A_Regular_File.index, core_text::Not_A_Regular_File.english},
+    {core_text::Set_No_Manifest.index, core_text::Set_No_Manifest.english},
+    {core_text::Set_Not_Built_Together.index, core_text::Set_Not_Built_Together.english},
+    {core_text::Set_Manifest_Unreadable.index, core_text::Set_Manifest_Unreadable.english},
+    {core_text::Not_A_Device_Address.index, core_text::Not_A_Device_Address.english},
 };
 
 constexpr std::array<std::string_view, Text_Count> Build_Defaults() {
@@ -371,6 +451,15 @@ constexpr std::array<std::string_view, Text_Count> Build_Defaults() {
         table[entry.index] = entry.text;
     return table;
 }
+
+// Slots are taken by more than one area: two texts given the same slot must not build.
+constexpr bool Each_Slot_Once() {
+    for (size_t i = 1; i < std::size(Named_Defaults); ++i)
+        if (Named_Defaults[i].index <= Named_Defaults[i - 1].index)
+            return false;
+    return Named_Defaults[std::size(Named_Defaults) - 1].index < Text_Count;
+}
+static_assert(Each_Slot_Once(), "the defaults must be in index order, one text per slot");
 
 constexpr std::array<std::string_view, Text_Count> Defaults = Build_Defaults();
 

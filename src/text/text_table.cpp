@@ -81,6 +81,10 @@ const std::string& Text_Table::Get_Text(int n) const {
     return texts_[n];
 }
 
+std::string_view Text_Table::English_Text(int n) const {
+    return Default_Text(n);
+}
+
 void Text_Table::Fill_Default_Texts() {
     for (int n = 0; n < Text_Count; ++n)
         texts_[n] = Default_Text(n);
@@ -137,6 +141,10 @@ void Text_Table::Apply_Lng_Text(std::string_view bytes) {
         if (const size_t stop = value.find(lng::Pilcrow); stop != std::u16string_view::npos)
             value = value.substr(0, stop);
 
+        // A NUL would end the text early in every window and file that shows it: such a line
+        // is malformed, and the entry keeps its text.
+        if (value.find(u'\0') != std::u16string_view::npos)
+            continue;
         texts_[n] = Utf16_To_Utf8(value);
     }
 }

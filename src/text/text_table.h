@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "common/text_lookup.h"
 
 #include <array>
 #include <filesystem>
@@ -13,13 +14,15 @@ namespace zr9 {
 
 inline constexpr int Text_Count = 4200;
 
-class Text_Table {
+class Text_Table final : public Text_Lookup {
 public:
     // A new table holds the English defaults.
     Text_Table() { Fill_Default_Texts(); }
 
     // The text of entry n (0 <= n < 4200); the empty text for any other n.
-    const std::string& Get_Text(int n) const;
+    const std::string& Get_Text(int n) const override;
+    // Default_Text(n), whatever language the table holds.
+    std::string_view English_Text(int n) const override;
 
     // Empties the table and refills it with the 4200 English defaults.
     void Fill_Default_Texts();

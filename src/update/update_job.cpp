@@ -1,10 +1,12 @@
 #include "update/update_job.h"
 
 #include "common/atomic_file.h"
+#include "common/core_texts.h"
 #include "common/project_files.h"
 #include "common/utf8_path.h"
 #include "common/value_rules.h"
 #include "image/memory_layout.h"
+#include "update/protocol/udp_socket.h"
 #include "update/protocol/update_protocol.h"
 
 #include <cstdio>
@@ -71,11 +73,21 @@ void Add_Operation(pugi::xml_node operations, const Operation_Values& values, bo
     Add(operation, "Ope_GoToApp_After", Flag_Text(values.go_to_app_after));
 }
 
+// The updater takes a relative name from the job file's folder, not from the folder the job
+// was made in: the job names every file absolutely.
+fs::path Absolute(const fs::path& path) {
+    std::error_code failed;
+    fs::path absolute = fs::absolute(path, failed);
+    return failed ? path : absolute;
+}
+
 } // namespace
 
-std::string Build_Job_Document(const fs::path& master_dir, const fs::path& project_dir,
+std::string Build_Job_Document(const fs::path& given_master_dir, const fs::path& given_project_dir,
                                std::string_view device_address_text, int update_option,
                                bool read_back) {
+    const fs::path master_dir = Absolute(given_master_dir);
+    const fs::path project_dir = Absolute(given_project_dir);
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("Ethernet_Update");
     Add(root, "Version", "1000");
@@ -121,6 +133,9 @@ Status Compile_XML_Parameter_New_Boot(const fs::path& workspace_dir, const fs::p
                                       const fs::path& project_dir,
                                       std::string_view device_address_text, int update_option,
                                       bool read_back) {
+    // A job the updater would refuse is not written.
+    if (!Parse_Device_Address(device_address_text))
+        return Error{core_text::Not_A_Device_Address, {std::string(device_address_text)}};
     return Write_File_Atomically(
         workspace_dir / Job_File_Name,
         Build_Job_Document(master_dir, project_dir, device_address_text, update_option, read_back));

@@ -74,6 +74,28 @@ TEST(AtomicFile, AFailureNamesTheFileAndLeavesEverythingAsItWas) {
     EXPECT_EQ(Temp_Folder::Read(folder / "Plain.txt"), "plain");
 }
 
+// A write killed between its temporary file and the rename leaves the temporary file; the
+// next write of the same file removes it, and nothing else.
+TEST(AtomicFile, TheNextWriteRemovesTemporaryFilesAKilledWriteLeft) {
+    Temp_Folder folder;
+    const std::vector<std::string> stale = {".Ethernet_Update.xml.tmp-4242-0",
+                                            ".Ethernet_Update.xml.tmp-1-17"};
+    const std::vector<std::string> kept = {
+        ".Ethernet_Update.xml.tmp-notes", ".Ethernet_Update.xml.tmp-1-", ".ParGen.xml.tmp-1-0",
+        "Ethernet_Update.xml.tmp-1-0", ".Ethernet_Update.xml.bak"};
+    for (const auto& name : stale)
+        folder.Write(name, "half a job");
+    for (const auto& name : kept)
+        folder.Write(name, "not ours");
+
+    ASSERT_TRUE(Write_File_Atomically(folder / "Ethernet_Update.xml", "<Ethernet_Update/>"));
+    for (const auto& name : stale)
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_EQ(Temp_Folder::Read(folder / "Ethernet_Update.xml"), "<Ethernet_Update/>");
+}
+
 TEST(AtomicFileRead, ReadsEveryByteOrNamesTheFileItCannotRead) {
     Temp_Folder folder;
     const std::string bytes("x\0\r\n\xFF", 5);

@@ -33,6 +33,10 @@ protected:
     Result<List_File_Load> Read_File(const std::filesystem::path&) override {
         return List_File_Load{};
     }
+    void Read_Row(const Row_Values&, Rule_Table&, int) const override {}
+    std::vector<Row_Problem> Check_Each_Row(const Rule_Table&, const Text_Lookup&) const override {
+        return {};
+    }
     std::string Delete_Text(int, const Text_Table&) const override { return {}; }
 };
 
@@ -76,8 +80,8 @@ TEST(Paste_Block, Check_Values_As_Spreadsheets_Write_Them) {
     const struct {
         const char* text;
         std::optional<bool> value;
-    } cases[] = {{"Y", true},    {"n", false},       {"1", true},           {"0", false},
-                 {"TRUE", true}, {" false ", false}, {"yes", std::nullopt}, {"2", std::nullopt}};
+    } cases[] = {{"Y", true},    {"n", false},       {"1", true},   {"0", false},
+                 {"TRUE", true}, {" false ", false}, {"yes", true}, {"2", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(Read_Check_Value(c.text), c.value) << c.text;
 }
@@ -172,10 +176,10 @@ TEST(Tab_Separated, Reads_What_Spreadsheets_Put_On_The_Clipboard) {
     }
 }
 
-TEST(Fill_Text, Placeholders_And_Row_Runs) {
-    EXPECT_EQ(Fill_Text("Row %d, %s: \"%s\"", {"3", "Type", "x"}), "Row 3, Type: \"x\"");
-    EXPECT_EQ(Fill_Text("100% of %d", {"7"}), "100% of 7");
-    EXPECT_EQ(Fill_Text("%d and %d", {"1"}), "1 and %d");
+TEST(Fill_Placeholders, Placeholders_And_Row_Runs) {
+    EXPECT_EQ(Fill_Placeholders("Row %d, %s: \"%s\"", {"3", "Type", "x"}), "Row 3, Type: \"x\"");
+    EXPECT_EQ(Fill_Placeholders("100% of %d", {"7"}), "100% of 7");
+    EXPECT_EQ(Fill_Placeholders("%d and %d", {"1"}), "1 and %d");
     EXPECT_EQ(Row_Ranges_Text({3, 5, 6, 8, 9, 10, 250}), "3, 5, 6, 8-10, 250");
     EXPECT_EQ(Row_Ranges_Text({}), "");
 }

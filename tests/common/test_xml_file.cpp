@@ -1,8 +1,13 @@
+#include "common/atomic_file.h"
+#include "common/core_texts.h"
 #include "common/text_encoding.h"
 #include "common/xml_file.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <string>
 #include <string_view>
 
@@ -218,6 +223,154 @@ TEST(XmlSave, AFolderThatDoesNotExistIsAnErrorNamingTheFile) {
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().file, file);
     EXPECT_FALSE(std::filesystem::exists(folder / "Missing"));
+}
+
+// Every kind of malformed file, read from disk as the programs read it: each is refused, and the
+// message names the place (line and column, in characters) and says what is wrong there.
+TEST(XmlLoad, EveryKindOfMalformedFileIsRefusedWithItsPlaceAndReason) {
+    const std::string open = "<Receive_J1939>\n";
+    const std::string close = "\n</Receive_J1939>";
+    const struct {
+        const char* kind;
+        std::string bytes;
+        int line, column;
+        Table_Text reason;
+        const char* detail; // a value the message must show
+    } cases[] = {
+        {"duplicate attribute", open + "<row DP=\"0\" PGN=\"1\" PGN=\"2\"/>" + close, 2, 21,
+         core_text::Xml_Duplicate_Attribute, "the attribute PGN appears twice"},
+        {"< in an attribute value", open + "<row PGN=\"<1\"/>" + close, 2, 11,
+         core_text::Xml_Less_Than_In_Attribute, "&lt;"},
+        {"undefined entity", open + "<row Mnemonic=\"&bogus;\"/>" + close, 2, 16,
+         core_text::Xml_Undefined_Entity, "&bogus;"},
+        {"bare &", open + "<row Mnemonic=\"Oil & Water\"/>" + close, 2, 20,
+         core_text::Xml_Bare_Ampersand, "&amp;"},
+        {"forbidden character reference", open + "<row Mnemonic=\"&#1;\"/>" + close, 2, 16,
+         core_text::Xml_Forbidden_Character_Reference, "&#1;"},
+        {"text after the root", open + "</Receive_J1939>\nleft over", 3, 1,
+         core_text::Xml_Text_After_Root, "<Receive_J1939>"},
+        {"second XML declaration",
+         "<?xml version=\"1.0\"?>\n<?xml version=\"1.0\"?>\n<Receive_J1939/>", 2, 1,
+         core_text::Xml_Second_Declaration, "<?xml"},
+        {"truncated", open + "<row PGN=\"1\"/>\n<row PG", 3, 1, core_text::Xml_Unclosed_Tag,
+         "<row"},
+        {"truncated inside the root", open + "<row PGN=\"1\"/>\n", 1, 1,
+         core_text::Xml_Ends_In_Element, "<Receive_J1939>"},
+        {"empty file", "", 1, 1, core_text::Xml_No_Element, "no XML element"},
+        {"second root", open + "</Receive_J1939>\n<Transmit_J1939/>", 3, 1,
+         core_text::Xml_Second_Root, "<Transmit_J1939>"},
+        {"unclosed comment", open + "</Receive_J1939>\n<!-- SW_VERSION = 1.000", 3, 1,
+         core_text::Xml_Unclosed_Comment, "-->"},
+        {"unquoted attribute", open + "<row PGN=1/>" + close, 2, 10,
+         core_text::Xml_Unquoted_Attribute, "PGN"},
+        {"mismatched tags", open + "<row PGN=\"1\">" + close, 3, 1, core_text::Xml_Mismatched_Tag,
+         "</Receive_J1939> does not match the start tag <row>"},
+        {"a byte that is not UTF-8", open + "<row Mnemonic=\"Caf\xE9\"/>" + close, 2, 19,
+         core_text::Xml_Not_Utf8, "0xE9"},
+        {"a control character", open + "<row Mnemonic=\"a\x01\"/>" + close, 2, 17,
+         core_text::Xml_Forbidden_Character, "U+0001"},
+        {"a NUL byte", open + std::string("<row Mnemonic=\"a\0\"/>", 20) + close, 2, 17,
+         core_text::Xml_Forbidden_Character, "U+0000"},
+        {"a noncharacter", open + "<row Mnemonic=\"\xEF\xBF\xBE\"/>" + close, 2, 16,
+         core_text::Xml_Forbidden_Character, "U+FFFE"},
+        {"an encoded surrogate", open + "<row Mnemonic=\"\xED\xA0\x80\"/>" + close, 2, 16,
+         core_text::Xml_Not_Utf8, "0xED"},
+        {"an overlong form", open + "<row Mnemonic=\"\xC0\xBC\"/>" + close, 2, 16,
+         core_text::Xml_Not_Utf8, "0xC0"},
+        {"the file ends inside a character", open + "<row Mnemonic=\"\xC3", 2, 1,
+         core_text::Xml_Ends_In_Character, "UTF-8"},
+        {"document type", "<!DOCTYPE Receive_J1939 [<!ENTITY x \"1\">]>\n<Receive_J1939/>", 1, 1,
+         core_text::Xml_Document_Type, "<!DOCTYPE"},
+        {"]]> in text", open + "]]>" + close, 2, 1, core_text::Xml_Cdata_End_In_Text, "]]&gt;"},
+        {"unclosed CDATA", open + "<![CDATA[ x\n", 2, 1, core_text::Xml_Unclosed_Cdata, "]]>"},
+        {"a start tag without >", open + "<row PGN=\"1\"" + close, 3, 1,
+         core_text::Xml_Unclosed_Tag, "<row"},
+        {"UTF-16 with an unpaired surrogate",
+         std::string("\xFF\xFE<\0a\0>\0\x00\xD8<\0/\0a\0>\0", 16), 1, 4,
+         core_text::Xml_Broken_Utf16, "surrogate"},
+        {"UTF-16 ending in half a character", std::string("\xFF\xFE<\0a\0/\0>\0\n", 11), 1, 5,
+         core_text::Xml_Broken_Utf16, "half a character"},
+    };
+    Temp_Folder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const auto file = folder.Write("J1939_Rec_Frames.xml", c.bytes);
+        Result<Xml_Document> loaded = Load_Xml_File(file);
+        ASSERT_FALSE(loaded);
+        const Error& error = loaded.error();
+        EXPECT_EQ(error.file, file);
+        EXPECT_EQ(error.line, c.line) << error.Describe();
+        EXPECT_EQ(error.column, c.column) << error.Describe();
+        EXPECT_EQ(error.text.index, c.reason.index) << error.Describe();
+        EXPECT_NE(error.message.find(c.detail), std::string::npos) << error.Describe();
+        EXPECT_NE(error.Describe().find(", line " + std::to_string(c.line) + ", column " +
+                                        std::to_string(c.column) + ": "),
+                  std::string::npos)
+            << error.Describe();
+    }
+}
+
+// What pugixml alone took is still taken: the strict check refuses only what XML refuses.
+TEST(XmlParse, WellFormedFilesWithEveryConstructStillLoad) {
+    const struct {
+        const char* kind;
+        std::string bytes;
+        const char* mnemonic;
+    } cases[] = {
+        {"predefined entities", "<r><row Mnemonic=\"&lt;&gt;&amp;&quot;&apos;\"/></r>", "<>&\"'"},
+        {"character references", "<r><row Mnemonic=\"&#65;&#x42;&#x1F600;\"/></r>",
+         "AB\xF0\x9F\x98\x80"},
+        {"a declaration naming another encoding",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><row Mnemonic=\"\xC3\xA9\"/></r>",
+         "\xC3\xA9"},
+        {"CR LF, comments, a processing instruction and CDATA",
+         "<r>\r\n<!-- c --><?pi x?><![CDATA[<&>]]><row Mnemonic=\"x\"/>\r\n</r>\r\n<!-- SW -->",
+         "x"},
+        {"a > in a value and in text", "<r>a > b<row Mnemonic=\"x>y\"/></r>", "x>y"},
+    };
+    for (const auto& c : cases) {
+        Result<Xml_Document> parsed = Parse_Xml(c.bytes, "J1939_Rec_Frames.xml");
+        ASSERT_TRUE(parsed) << c.kind << ": " << parsed.error().Describe();
+        EXPECT_STREQ(Root(parsed.value()).child("row").attribute("Mnemonic").value(), c.mnemonic)
+            << c.kind;
+    }
+}
+
+// A language file translates the core's messages and the words around the place.
+TEST(XmlLoad, TheMessageComesFromTheTextTableInUse) {
+    struct German : Text_Source {
+        const std::string& Get_Text(int n) const override {
+            static const std::string place = "%1, Zeile %2, Spalte %3: %4";
+            static const std::string twice = "das Attribut %1 steht zweimal da";
+            static const std::string none;
+            return n == core_text::Place_Line_Column.index         ? place
+                   : n == core_text::Xml_Duplicate_Attribute.index ? twice
+                                                                   : none;
+        }
+    } german;
+    Result<Xml_Document> parsed = Parse_Xml("<r>\n\n<row PGN=\"1\" PGN=\"1\"/></r>", "F.xml");
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error().Describe(&german),
+              "F.xml, Zeile 3, Spalte 14: das Attribut PGN steht zweimal da");
+    EXPECT_EQ(parsed.error().Describe(),
+              "F.xml, line 3, column 14: the attribute PGN appears twice in one element; keep one "
+              "of them");
+}
+
+TEST(FileRead, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    Temp_Folder folder;
+    Result<std::string> folder_read = Read_Whole_File(folder.path());
+    ASSERT_FALSE(folder_read);
+    EXPECT_NE(folder_read.error().message.find("folder"), std::string::npos);
+#ifndef _WIN32
+    // A named pipe without a writer: opening it would wait for ever.
+    const auto fifo = folder / "ParGen.xml";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Result<Xml_Document> loaded = Load_Xml_File(fifo);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().file, fifo);
+    EXPECT_EQ(loaded.error().text.index, core_text::Not_A_Regular_File.index);
+#endif
 }
 
 } // namespace

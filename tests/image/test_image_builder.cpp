@@ -1,6 +1,14 @@
 // The configuration image, byte for byte, from the project files of a configuration folder.
+#include "common/core_texts.h"
+#include "common/file_set.h"
+#include "common/project_files.h"
+#include "image/image_builder.h"
 #include "image/memory_layout.h"
 #include "image_test_support.h"
+#include "j1939/receive_frames.h"
+#include "j1939/transmit_frames.h"
+
+#include <functional>
 
 namespace zr9::test {
 namespace {
@@ -382,7 +390,11 @@ class Frame_Field : public Image_Test, public ::testing::WithParamInterface<Fram
 
 TEST_P(Frame_Field, IsStoredAsTheDeviceExpects) {
     ParGen("<J1939_TIMEOUT>2</J1939_TIMEOUT>");
-    const std::string row = "<row " + GetParam().attributes + "/>";
+    // A row without a PGN ends the list; the cases of other fields take PGN 0.
+    std::string attributes = GetParam().attributes;
+    if (attributes.find("PGN=") == std::string::npos)
+        attributes += R"( PGN="0")";
+    const std::string row = "<row " + attributes + "/>";
     GetParam().transmit ? Transmit(row) : Receive(row);
     Config_Image image = Build();
     Bytes record = GetParam().transmit ? Send_Record(image, 0) : Rec_Record(image, 0);
@@ -445,6 +457,43 @@ TEST_F(Image_Test, DataTotalsBeyond16Bits) {
     EXPECT_EQ(Get_U16(Send_Record(image, 9).data() + 0x0C), 72000u - 65536u);
 }
 
+// The frames the device gets are the frames the window shows: the list ends at the first row
+// without a PGN, in the image as in the window, and the rows after it are neither.
+TEST_F(Image_Test, TheImageEndsAFrameListWhereTheWindowEndsIt) {
+    const struct {
+        const char* name;
+        std::string rows;
+        uint32_t frames;
+    } cases[] = {
+        {"a row without attributes", "<row/>", 0},
+        {"a row with an empty PGN", R"(<row PGN="" SA="3"/>)", 0},
+        {"a row without PGN between two frames",
+         R"(<row PGN="1"/><row SA="3" DP="0"/><row PGN="2"/>)", 1},
+        {"a PGN of blanks is content", R"(<row PGN=" "/><row PGN="2"/>)", 2},
+        {"every row with a PGN", R"(<row PGN="1"/><frame PGN="2"/><row PGN="0"/>)", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Receive(c.rows);
+        Transmit(c.rows);
+        const Config_Image image = Build();
+        EXPECT_EQ(image.rec_frames, c.frames);
+        EXPECT_EQ(image.send_frames, c.frames);
+        EXPECT_EQ(Param_U32(image, param::Rec_Frame_Count), c.frames);
+        EXPECT_EQ(Rec_Record(image, c.frames), Empty_Record);
+
+        for (const Frame_List_Kind* kind :
+             {&receive_j1939::List_Kind(), &transmit_j1939::List_Kind()}) {
+            Rule_Table table(kind->layout);
+            const bool receive = kind == &receive_j1939::List_Kind();
+            ASSERT_TRUE(Load_Frame_File(
+                project / (receive ? "J1939_Rec_Frames.xml" : "J1939_Send_Frames.xml"), table,
+                *kind));
+            EXPECT_EQ(Frame_Count(table, kind->pgn_column), static_cast<int>(c.frames));
+        }
+    }
+}
+
 TEST_F(Image_Test, FramesAreTheChildElementsOfTheFirstNode) {
     project.Write("J1939_Rec_Frames.xml", "<Frames><!--a--><row PGN=\"1\"/>\n<frame PGN=\"2\"/>"
                                           "</Frames><!--SW_VERSION = 1.000-->");
@@ -466,7 +515,7 @@ TEST_F(Image_Test, A512thFrameFitsAndA513thIsRefused) {
     EXPECT_EQ(image.send_frames, 512u);
     EXPECT_EQ(Slice(Send_Record(image, 511), 0x0C, 2), Hex("FF01"));
 
-    Transmit(rows + "<row/>");
+    Transmit(rows + "<row PGN=\"1\"/>");
     Result<Config_Image> refused = Try_Build();
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().file, project / "J1939_Send_Frames.xml");
@@ -587,6 +636,128 @@ TEST(Image_Build, FromBytesInMemoryItGivesWhatTheFolderGives) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().Describe(),
               Error("cannot be opened", "p/OPC_UA_Server.xml").Describe());
+}
+
+// Two builds of different configurations, for the pairs a stop between the renames leaves.
+struct Two_Builds {
+    Temp_Folder project;
+    Config_Image a, b;
+    Two_Builds() {
+        Write_Example(project, "1", "100");
+        a = *Build_Image(Project_Files::In_Folder(project.path()));
+        Write_Example(project, "2", "7");
+        b = *Build_Image(Project_Files::In_Folder(project.path()));
+        EXPECT_NE(a.bank1, b.bank1);
+        EXPECT_NE(a.bank2, b.bank2);
+    }
+    std::filesystem::path Bank(const char* name) const { return project / "bin" / name; }
+    Bytes On_Disk(const char* name) const {
+        const std::string bytes = Temp_Folder::Read(Bank(name));
+        return Bytes(bytes.begin(), bytes.end());
+    }
+    Status Vouched(const char* name) const {
+        return Check_Set_File(Bank(name), Temp_Folder::Read(Bank(name)), Banks_Record_File_Name);
+    }
+    std::vector<std::string> Temporaries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(project / "bin"))
+            if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
+
+// A rename step that does the first `renames` renames and then fails; with `killed` it leaves a
+// temporary file behind as a build killed at that point does (another process's, since this
+// one cleans up its own).
+Rename_Step Stop_After(int renames, bool killed) {
+    return [count = 0, renames, killed](const std::filesystem::path& from,
+                                        const std::filesystem::path& to) mutable {
+        std::error_code result;
+        if (count++ < renames) {
+            std::filesystem::rename(from, to, result);
+            return result;
+        }
+        if (killed)
+            std::filesystem::copy_file(from, to.parent_path() / ".bank2.bin.tmp-99999-0", result);
+        return std::make_error_code(std::errc::interrupted);
+    };
+}
+
+TEST(Bank_Set, AStopBetweenTheTwoRenamesLeavesAPairThatIsRefused) {
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed: the temporary file stays" : "failed rename");
+        Two_Builds builds;
+        ASSERT_TRUE(Write_Bank_Files(builds.project.path(), builds.a));
+        ASSERT_TRUE(builds.Vouched("bank1.bin") && builds.Vouched("bank2.bin"));
+
+        Status written = Write_Bank_Files(builds.project.path(), builds.b, Stop_After(1, killed));
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().file, builds.Bank("bank2.bin"));
+        // On disk: bank 1 of the new build beside bank 2 of the old one...
+        EXPECT_EQ(builds.On_Disk("bank1.bin"), builds.b.bank1);
+        EXPECT_EQ(builds.On_Disk("bank2.bin"), builds.a.bank2);
+        // ...which the record of the old build does not vouch for.
+        Status bank1 = builds.Vouched("bank1.bin");
+        ASSERT_FALSE(bank1);
+        EXPECT_EQ(bank1.error().text.index, core_text::Set_Not_Built_Together.index);
+        EXPECT_NE(bank1.error().message.find("build the configuration again"), std::string::npos);
+        EXPECT_EQ(builds.Temporaries().size(), killed ? 1u : 0u);
+
+        // The next build removes what the stopped one left and writes a whole pair.
+        ASSERT_TRUE(Write_Bank_Files(builds.project.path(), builds.b));
+        EXPECT_TRUE(builds.Temporaries().empty());
+        EXPECT_EQ(builds.On_Disk("bank2.bin"), builds.b.bank2);
+        EXPECT_TRUE(builds.Vouched("bank1.bin") && builds.Vouched("bank2.bin"));
+    }
+}
+
+TEST(Bank_Set, APairIsTakenOnlyWithItsRecord) {
+    Two_Builds builds;
+    ASSERT_TRUE(Write_Bank_Files(builds.project.path(), builds.a));
+    const std::filesystem::path record = builds.project / "bin" / Banks_Record_File_Name;
+    const std::string written = Temp_Folder::Read(record);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        Table_Text refusal;
+        std::filesystem::path named;
+    } cases[] = {
+        {"no record", [&] { std::filesystem::remove(record); }, core_text::Set_No_Manifest,
+         builds.Bank("bank1.bin")},
+        {"a record of something else", [&] { builds.project.Write("bin/banks.crc", "bank1.bin"); },
+         core_text::Set_Manifest_Unreadable, record},
+        {"a bank the record does not list",
+         [&] {
+             std::string other = written;
+             other.replace(other.find("bank1.bin"), 9, "bank9.bin");
+             builds.project.Write("bin/banks.crc", other);
+         },
+         core_text::Set_Not_Built_Together, builds.Bank("bank1.bin")},
+        {"one byte of bank 1 changed",
+         [&] {
+             std::string bank1 = Temp_Folder::Read(builds.Bank("bank1.bin"));
+             bank1[100] ^= 1;
+             builds.project.Write("bin/bank1.bin", bank1);
+         },
+         core_text::Set_Not_Built_Together, builds.Bank("bank1.bin")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Write_Bank_Files(builds.project.path(), builds.a));
+        c.change();
+        Status vouched = builds.Vouched("bank1.bin");
+        ASSERT_FALSE(vouched);
+        EXPECT_EQ(vouched.error().text.index, c.refusal.index);
+        EXPECT_EQ(vouched.error().file, c.named);
+    }
+}
+
+TEST(Bank_Set, TheBankFilesHoldTheDevicesBytesAlone) {
+    Two_Builds builds;
+    ASSERT_TRUE(Write_Bank_Files(builds.project.path(), builds.a));
+    EXPECT_EQ(builds.On_Disk("bank1.bin"), builds.a.bank1);
+    EXPECT_EQ(builds.On_Disk("bank2.bin"), builds.a.bank2);
 }
 
 } // namespace

@@ -66,6 +66,9 @@ const Validation_Case Validation_Cases[] = {
      {{.PGN = " "}},
      "Error in row 1!! PGN must be between 0x0000 and 0xFFFF"},
     {"EmptyDataPage", {{.DP = ""}}, "Error in row 1!! Data Page must be 0 or 1"},
+    // The image adds DP x 65536 to the PGN: page 2 would set the reserved extended data page.
+    {"DataPage2", {{.DP = "2"}}, "Error in row 1!! Data Page must be 0 or 1, not \"2\""},
+    {"DataPage1", {{.DP = "1", .PGN = "0xFFFF"}}, nullptr},
     {"Pgn65535", {{.PGN = "65535"}}, nullptr},
     {"Pgn65536", {{.PGN = "65536"}}, "Error in row 1!! PGN must be between 0x0000 and 0xFFFF"},
     {"PgnHex0xFFFF", {{.PGN = "0xFFFF"}}, nullptr},

@@ -61,6 +61,22 @@ const Validation_Case Validation_Cases[] = {
      {{.Priority = ""}},
      "Error in row 1!! Priority must be between 0 and 7"},
     {"EmptyDataPage", {{.DP = ""}}, "Error in row 1!! Data Page must be 0 or 1"},
+    // The image adds DP x 65536 to the PGN: a page other than 0 or 1 would set the reserved
+    // extended data page bit, or a priority bit, of the identifier.
+    {"DataPage2", {{.DP = "2"}}, "Error in row 1!! Data Page must be 0 or 1, not \"2\""},
+    {"DataPageNotANumber", {{.DP = "1 "}}, "Error in row 1!! Data Page must be 0 or 1, not \"1 \""},
+    {"DataPageHex1", {{.DP = "0x1"}}, nullptr},
+    // A PGN above 0xFFFF holds the data page bit itself; Data Page 1 on top carries into the
+    // extended data page.
+    {"DataPage1Pgn0xFFFF", {{.DP = "1", .PGN = "0xFFFF"}}, nullptr},
+    {"DataPage1Pgn0x10000",
+     {{.DP = "1", .PGN = "0x10000"}},
+     "Error in row 1!! With Data Page 1 the PGN must be between 0x0000 and 0xFFFF; a PGN above "
+     "0xFFFF holds the data page itself, so give it with Data Page 0"},
+    {"DataPage0Pgn0x1FFFF", {{.DP = "0", .PGN = "0x1FFFF"}}, nullptr},
+    {"PgnRangeBeforeTheCarry",
+     {{.DP = "1", .PGN = "131072"}},
+     "Error in row 1!! PGN must be between 0x00000 and 0x1FFFF"},
     {"Pgn131071", {{.PGN = "131071"}}, nullptr},
     {"Pgn131072", {{.PGN = "131072"}}, "Error in row 1!! PGN must be between 0x00000 and 0x1FFFF"},
     {"PgnHex0x1FFFF", {{.PGN = "0x1FFFF"}}, nullptr},

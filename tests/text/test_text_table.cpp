@@ -54,9 +54,12 @@ TEST(Default_Texts, Only_The_Windows_Of_This_Model_Carry_Texts) {
     struct Block {
         int first, last;
     };
-    const Block blocks[] = {{0, 68},      {100, 110},   {200, 207},   {300, 321},
-                            {400, 1177},  {1200, 1237}, {1300, 1302}, {1400, 1430},
-                            {3300, 3347}, {3400, 3443}, {3900, 3924}};
+    // 1310..1326: the lists' CSV export and import, in the free slots of the paste messages;
+    // 3900..3924: the grids' editing; 3950..3971: the warnings about the lists and the frame
+    // checks that the data page needed; 4150..4198: the core's own messages, in the reserved tail.
+    const Block blocks[] = {{0, 68},      {100, 110},   {200, 207},   {300, 321},   {400, 1177},
+                            {1200, 1237}, {1300, 1302}, {1310, 1326}, {1400, 1430}, {3300, 3347},
+                            {3400, 3443}, {3900, 3924}, {3950, 3971}, {4150, 4198}};
     int named = 0;
     for (int n = 0; n < Text_Count; ++n) {
         const std::string_view text = Default_Text(n);
@@ -73,7 +76,7 @@ TEST(Default_Texts, Only_The_Windows_Of_This_Model_Carry_Texts) {
         EXPECT_EQ(text.find("/#/"), std::string_view::npos) << "entry " << n;
         EXPECT_EQ(text.find("¶"), std::string_view::npos) << "entry " << n;
     }
-    EXPECT_EQ(named, 329);
+    EXPECT_EQ(named, 304 + 17 + 23 + 20 + 31);
 }
 
 TEST(Text_Table, Indices_Outside_The_Table) {
@@ -146,6 +149,11 @@ const Line_Case Line_Cases[] = {
      "STR1 = a\r\nSTR2 = b\nSTR3 = c\rSTR4 = d",
      {{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}},
     {"blank_lines_between_endings", "STR1 = a\r\r\n\n\rSTR2 = b\r\n", {{1, "a"}, {2, "b"}}},
+    // A NUL inside a text would cut it short wherever it is shown: the line is malformed.
+    {"nul_inside_text", std::string_view("STR12 = Hel\0lo\nSTR13 = fine", 28), {{13, "fine"}}},
+    {"nul_after_comment_mark", std::string_view("STR12 = Hello /#/ \0", 20), {{12, "Hello"}}},
+    {"nul_at_line_end_is_trimmed", std::string_view("STR12 = Hello\0", 14), {{12, "Hello"}}},
+    {"nul_after_the_ending_pilcrow", std::string_view("STR12 = Hello¶ \0 x", 19), {{12, "Hello"}}},
 };
 
 class Lng_Line : public testing::TestWithParam<Line_Case> {};

@@ -3,6 +3,7 @@
 // locked cell, and every change can be undone and redone.
 #include "common/grid_texts.h"
 #include "common/ui/message_box.h"
+#include "common/ui/qt_text.h"
 #include "opcua/opcua_variables.h"
 #include "recording_messages.h"
 #include "rule_window_support.h"
@@ -355,19 +356,50 @@ private slots:
         for (const QAction* action : menu->actions())
             if (!action->isSeparator())
                 texts << action->text();
-        QCOMPARE(texts, (QStringList{"Undo", "Redo", "Copy", "Paste", "Clear Cells", "Insert Rows",
-                                     "Delete Rows"}));
+        QCOMPARE(texts,
+                 (QStringList{"Undo", "Redo", "Copy", "Paste", "Clear Cells", "Insert Rows",
+                              "Delete Rows", "Import from CSV File...", "Export to CSV File..."}));
         QVERIFY(!menu->actions().first()->isEnabled()); // nothing to undo yet
 
         Select(*list.window, 2, list.kind.key_column);
         messages.Answer(Message_Answer::Yes);
-        menu->actions().at(menu->actions().size() - 1)->trigger(); // Delete Rows
+        for (QAction* action : menu->actions())
+            if (action->text() == "Delete Rows")
+                action->trigger();
         QCOMPARE(list.Key(2), QStringLiteral("3"));
         menu = list.window->Make_Grid_Menu();
         QVERIFY(menu->actions().first()->isEnabled());
         menu->popup(list.grid()->viewport()->mapToGlobal(QPoint(60, 60)));
         QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
         Save_Screenshot(*menu, "grid_right_click_menu");
+    }
+
+    void A_CSV_File_Comes_Back_As_The_List_In_One_Undo_Step() {
+        Shown_List list(Receive, 5);
+        Recording_Messages messages;
+        const std::filesystem::path path = list.project.folder / "Empfangen ß.csv";
+        const QString file = ui::Q_Path(path);
+        list.window->Set_Csv_File_Chooser([&](QWidget*, bool) { return file; });
+        const std::vector<Cell_Value> exported = list.Cells();
+        list.window->Export_Csv();
+        QVERIFY(messages.shown.empty());
+
+        list.grid()->selectRow(0);
+        list.Keys(Qt::Key_Delete);
+        list.window->Import_Csv();
+        QVERIFY(messages.shown.empty());
+        QVERIFY(list.Cells() == exported);
+        list.Keys(Qt::Key_Z, Qt::ControlModifier); // the import
+        QCOMPARE(list.Key(1), QString());
+
+        // A file with a refused row changes nothing and says which row.
+        QString csv = QString::fromStdString(Temp_Folder::Read(path));
+        csv.replace(QStringLiteral("\r\n0,3,"), QStringLiteral("\r\n7,3,"));
+        list.project.folder.Write("Empfangen ß.csv", csv.toStdString());
+        list.window->Import_Csv();
+        QCOMPARE(list.Key(1), QString());
+        QCOMPARE(messages.shown.size(), size_t{1});
+        QVERIFY(messages.Last().contains(QStringLiteral("Line 4")));
     }
 };
 

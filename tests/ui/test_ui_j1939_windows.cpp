@@ -219,8 +219,8 @@ private slots:
                "TP_NByte=\"20\" Delete=\"\" OnRequest=\"Y\" OnReq_Time=\"10000\" "
                "Mnemonic=\"VI\"/></Receive_J1939><!--SW_VERSION = 1.000-->";
         QTest::newRow("Transmit")
-            << 2 << QStringList{"7", "1", "0x1FFFF", "255", "512", "", "Y", "N", "", "all"}
-            << "<Transmit_J1939><row Priority=\"7\" DP=\"1\" PGN=\"0x1FFFF\" SA=\"255\" "
+            << 2 << QStringList{"7", "0", "0x1FFFF", "255", "512", "", "Y", "N", "", "all"}
+            << "<Transmit_J1939><row Priority=\"7\" DP=\"0\" PGN=\"0x1FFFF\" SA=\"255\" "
                "TP_NByte=\"512\" On_Request=\"\" On_Data_Change=\"Y\" On_Timer=\"N\" "
                "SendTimer=\"\" Mnemonic=\"all\"/></Transmit_J1939><!--SW_VERSION = 1.000-->";
     }

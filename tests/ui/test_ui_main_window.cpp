@@ -14,6 +14,7 @@
 #include "update/ui/boot_window.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -237,6 +238,54 @@ private slots:
         QVERIFY(fs::exists(project / "bin" / "bank2.bin"));
         QVERIFY(h.shown == std::vector<QDialog*>{h.Main().FBoot()});
         QCOMPARE(h.Main().FBoot()->Form_Type, 1);
+    }
+
+    void The_Update_Step_Shows_The_Warnings_Before_It_Builds() {
+        Harness h;
+        h.Start();
+        QVERIFY(!zr9::Create_Configuration(h.State(), "Line 1"));
+        const fs::path project = h.workspace / "PROJECTS" / "Line 1";
+        for (const auto& file : fs::directory_iterator(ZR9_EXAMPLES_DIR "/Demo_Truck"))
+            fs::copy_file(file.path(), project / file.path().filename(),
+                          fs::copy_options::overwrite_existing);
+        // A variable typed by hand with the OPC UA name of its type.
+        std::string variables = zr9::test::Temp_Folder::Read(project / "OPC_UA_Server.xml");
+        const std::string last_row = "</OPC_UA_Server_Variables>";
+        variables.insert(variables.find(last_row),
+                         "<row Enable=\"Y\" Type=\"SByte\" Position=\"1500\" Length=\"1\" "
+                         "Name=\"Gear\" ReadWrite=\"Read Only\" Mnemonic=\"\"/>");
+        h.workspace.Write("PROJECTS/Line 1/OPC_UA_Server.xml", variables);
+
+        // Cancel: nothing is built and the update window stays closed.
+        h.Click("Btn_CreateBin");
+        QCOMPARE(h.messages.shown.size(), size_t{1});
+        QVERIFY(h.messages.shown[0].kind == zr9::ui::Message_Kind::Question);
+        const QString question = h.messages.Last();
+        QCOMPARE(question,
+                 QStringLiteral("Before the image is built, note these warnings (1):\n"
+                                "OPC_UA_Server.xml, row 8, Type: \"SByte\" is not a type of the "
+                                "list; the image would take it as Boolean. Did you mean \"Signed "
+                                "Byte\"?\n\nBuild the image anyway?"));
+        QVERIFY(!fs::exists(project / "bin" / "bank1.bin"));
+        QVERIFY(h.shown.empty());
+
+        // Continue: the image as the files say, then the update window.
+        h.messages.Clear();
+        h.messages.Answer(zr9::ui::Message_Answer::Yes);
+        h.Click("Btn_CreateBin");
+        QCOMPARE(h.messages.shown.size(), size_t{1});
+        QVERIFY(fs::exists(project / "bin" / "bank2.bin"));
+        QVERIFY(h.shown == std::vector<QDialog*>{h.Main().FBoot()});
+
+        // The box as the user meets it, with its two answers from the text table.
+        const std::unique_ptr<QMessageBox> box =
+            zr9::ui::Make_Choice_Box(&h.Main(), question, Q(h.State().Texts.Get_Text(3966)),
+                                     Q(h.State().Texts.Get_Text(3967)));
+        QCOMPARE(box->buttons().size(), 2);
+        QCOMPARE(box->defaultButton()->text(), QStringLiteral("Continue"));
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        Save_Screenshot(*box, "Step6_Warnings");
     }
 
     void The_Version_Timer_Runs_Only_With_Internet_And_Update_Allowed() {

@@ -407,29 +407,43 @@ private slots:
         ui::Rule_Table_Model* model = opened.window->Model();
         QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
 
+        // The marks of the warnings that an edit moves (the rows of these files overlap, and
+        // their PGNs hold destination addresses) follow in a signal of their own, which says
+        // so by its roles; the cells' signals are as they would be without them.
+        const QList<int> mark_roles{ui::Rule_Table_Model::Warning_Role, Qt::ToolTipRole};
+        auto cell_signals = [&] {
+            QList<QList<QVariant>> cells;
+            for (const QList<QVariant>& signal : changed)
+                if (signal[2].value<QList<int>>() != mark_roles)
+                    cells.push_back(signal);
+            changed.clear();
+            return cells;
+        };
+
         const QModelIndex text = model->Cell_Index(2, kind.key_column);
         QVERIFY(model->setData(text, QStringLiteral("typed")));
-        QCOMPARE(changed.count(), 1);
-        QCOMPARE(changed[0][0].value<QModelIndex>(), text);
-        QCOMPARE(changed[0][1].value<QModelIndex>(), text);
-        QCOMPARE(changed[0][2].value<QList<int>>(), (QList<int>{Qt::DisplayRole, Qt::EditRole}));
+        QList<QList<QVariant>> cells = cell_signals();
+        QCOMPARE(cells.count(), 1);
+        QCOMPARE(cells[0][0].value<QModelIndex>(), text);
+        QCOMPARE(cells[0][1].value<QModelIndex>(), text);
+        QCOMPARE(cells[0][2].value<QList<int>>(), (QList<int>{Qt::DisplayRole, Qt::EditRole}));
 
-        changed.clear();
         const QModelIndex box = model->Cell_Index(2, kind.check_box);
         const bool ticked = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
         QVERIFY(model->setData(box, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole));
         QVERIFY(model->setData(box, ticked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole));
-        QCOMPARE(changed.count(), 2);
-        QCOMPARE(changed[1][0].value<QModelIndex>(), box);
-        QCOMPARE(changed[1][2].value<QList<int>>(), QList<int>{Qt::CheckStateRole});
+        cells = cell_signals();
+        QCOMPARE(cells.count(), 2);
+        QCOMPARE(cells[1][0].value<QModelIndex>(), box);
+        QCOMPARE(cells[1][2].value<QList<int>>(), QList<int>{Qt::CheckStateRole});
 
         // An insert repaints the rows that moved, in one signal.
-        changed.clear();
         Select(*opened.window, 1, 1);
         opened.window->Btn_InsRowClick();
-        QCOMPARE(changed.count(), 1);
-        QCOMPARE(changed[0][0].value<QModelIndex>().row(), 0);
-        QCOMPARE(changed[0][1].value<QModelIndex>().row(), 3);
+        cells = cell_signals();
+        QCOMPARE(cells.count(), 1);
+        QCOMPARE(cells[0][0].value<QModelIndex>().row(), 0);
+        QCOMPARE(cells[0][1].value<QModelIndex>().row(), 3);
     }
 
     void The_Grid_Keys_Work_As_In_A_Spreadsheet_data() {

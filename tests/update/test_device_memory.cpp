@@ -1,5 +1,5 @@
+#include "common/crc32.h"
 #include "image/param_block.h"
-#include "update/protocol/crc32.h"
 #include "update/simulator/device_memory.h"
 
 #include <functional>

@@ -1,5 +1,6 @@
 // The exchange engine driven by a scripted link: no socket, and a clock that moves only when the
 // engine waits for an answer that the script does not give, so no test waits real time.
+#include "update/protocol/device_steps.h"
 #include "update/protocol/exchange.h"
 #include "update/protocol/update_protocol.h"
 
@@ -289,6 +290,147 @@ TEST(ExchangeEngine, CancelStopsBeforeTheNextSendUnlessTheExchangeIsNotCancellab
         "the commit", 0, false);
     EXPECT_TRUE(committed.ok()) << committed.message;
     EXPECT_EQ(f.link.sent.size(), 1u);
+}
+
+// ---- What the steps make of answers: a later device's longer answers, and damaged ones ----
+
+struct Logged_Events : Step_Events {
+    void Log(const std::string& line) override { log += line + "\n"; }
+    void Bytes_Done(uint64_t) override {}
+    std::string log;
+};
+
+Bytes Identity_Payload() {
+    Device_Identity identity;
+    identity.model = "ZR9";
+    identity.mode = Device_Mode::Boot;
+    identity.max_block = 1024;
+    identity.window = 8;
+    return Encode_Payload(identity);
+}
+
+Bytes App_Start_Payload() {
+    return Encode_Payload(App_Start{Param_State::Ok, 0xE5A, 0xE5A});
+}
+
+struct Steps_Fixture : Engine_Fixture {
+    Update_Job job;
+    Job_Operation operation;
+    Logged_Events events;
+    Device_Steps steps{engine, job, timing, events};
+
+    Steps_Fixture() {
+        operation.boot = Device;
+        operation.port_sec = Device.port;
+    }
+
+    // The device answers the n-th request (from 0) with payloads[n], the last one for every
+    // request after it, and the status given.
+    void Answer_With(std::vector<Bytes> payloads, Status_Code status = Status_Code::Ok) {
+        link.on_request = [this, payloads, status,
+                           n = size_t{0}](const Scripted_Link::Sent& sent) mutable {
+            Message reply = sent.message;
+            reply.reply = true;
+            reply.status = status;
+            reply.payload = payloads[std::min(n++, payloads.size() - 1)];
+            link.inbox.push_back({Device, Encode(reply)});
+        };
+    }
+};
+
+Bytes Plus(Bytes bytes, std::initializer_list<uint8_t> more) {
+    bytes.insert(bytes.end(), more);
+    return bytes;
+}
+
+Bytes Short(Bytes bytes) {
+    bytes.pop_back();
+    return bytes;
+}
+
+TEST(DeviceSteps, AnswersOfALaterDeviceWithMoreBytesAreTaken) {
+    {
+        Steps_Fixture f;
+        f.Answer_With({Plus(Identity_Payload(), {1, 2, 3, 4})});
+        Device_Identity identity;
+        const Outcome outcome = f.steps.Hello(f.operation, identity);
+        EXPECT_TRUE(outcome.ok()) << outcome.message;
+        EXPECT_EQ(identity.model, "ZR9");
+        EXPECT_EQ(f.link.sent.size(), 1u);
+    }
+    {
+        Steps_Fixture f;
+        f.Answer_With({Plus(App_Start_Payload(), {9, 9})});
+        const Outcome outcome = f.steps.Start_Application("after the operation");
+        EXPECT_TRUE(outcome.ok()) << outcome.message;
+        EXPECT_NE(f.events.log.find("checksum 0x00000E5A is correct"), std::string::npos)
+            << f.events.log;
+        EXPECT_EQ(f.link.sent.size(), 1u);
+    }
+}
+
+// An answer with a good CRC but too short to read is asked for again; given up only after the
+// bound, with words that say what was wrong, never the text of status Ok.
+TEST(DeviceSteps, AnAnswerTooShortToReadIsAskedForAgain) {
+    const struct {
+        const char* name;
+        std::vector<Bytes> payloads;
+        Status_Code status;
+        bool hello; // else the start of the application
+        Outcome::Kind kind;
+        size_t sends;
+        std::string message;
+    } cases[] = {
+        {"a damaged identity, then a whole one",
+         {Short(Identity_Payload()), Identity_Payload()},
+         Status_Code::Ok,
+         true,
+         Outcome::Ok,
+         2,
+         ""},
+        {"only damaged identities",
+         {Short(Identity_Payload())},
+         Status_Code::Ok,
+         true,
+         Outcome::Failed,
+         6,
+         "the first contact: the device at 127.0.0.1 answers with an identity too short to read"},
+        {"an identity refused",
+         {Bytes{}},
+         Status_Code::Bad_Request,
+         true,
+         Outcome::Failed,
+         1,
+         "the device at 127.0.0.1 refused to name itself: "},
+        {"a damaged report, then a whole one",
+         {Bytes{1}, App_Start_Payload()},
+         Status_Code::Ok,
+         false,
+         Outcome::Ok,
+         2,
+         ""},
+        {"only damaged reports",
+         {Short(App_Start_Payload())},
+         Status_Code::Ok,
+         false,
+         Outcome::Failed,
+         10,
+         "the start of the application: the device's report on its parameter block is too short "
+         "to read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Steps_Fixture f;
+        f.Answer_With(c.payloads, c.status);
+        Device_Identity identity;
+        const Outcome outcome = c.hello ? f.steps.Hello(f.operation, identity)
+                                        : f.steps.Start_Application("after the operation");
+        EXPECT_EQ(outcome.kind, c.kind) << outcome.message;
+        EXPECT_EQ(f.link.sent.size(), c.sends);
+        EXPECT_EQ(outcome.message.find(c.message), 0u) << outcome.message;
+        EXPECT_EQ(outcome.message.find(Status_Text(Status_Code::Ok)), std::string::npos)
+            << outcome.message;
+    }
 }
 
 } // namespace

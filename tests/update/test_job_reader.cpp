@@ -117,7 +117,8 @@ TEST_F(Job_Reader_Test, ErrorsNameFileLineAndValue) {
         std::string at;       // the line reported is this text's in the changed job
         std::string message;
     } cases[] = {
-        {"</Ethernet_Update>", "", "", "is not well-formed XML"},
+        {"</Ethernet_Update>", "", "<Ethernet_Update>",
+         "the file ends before the element <Ethernet_Update> is closed"},
         {"Ethernet_Update>", "Other>", "<Other>",
          "is not an update job: its first node is not <Ethernet_Update>"},
         {"<Version>1000", "<Version>2000", "<Version>", "<Version> 2000 is not supported"},

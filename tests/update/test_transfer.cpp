@@ -1,6 +1,6 @@
 // The updater's engine against the simulator's server in this process, on 127.0.0.1.
+#include "common/crc32.h"
 #include "sim_thread.h"
-#include "update/protocol/crc32.h"
 #include "update/protocol/update_protocol.h"
 #include "update/simulator/sim_server.h"
 #include "update_test_support.h"
@@ -133,10 +133,24 @@ TEST(Transfer, WrongOrSilentDeviceIsRefusedBeforeAnythingIsWritten) {
         {"another model", "ZR7", {}, "is a \"ZR7\", not a ZR9: nothing is written to it."},
         {"bank 2 too large", "ZR9",
          [](Update_Workspace& w, const std::filesystem::path&) {
-             Write_File_Atomically(w.project / "bin" / "bank2.bin", std::string(131073, 'x'));
+             w.Write_Banks(w.bank1, std::string(131073, 'x'));
          },
          "Operation 3: bank2.bin (131073 bytes) does not fit the device's bank 2 (131072 "
          "bytes). Nothing was written."},
+        {"bank 1 of another build", "ZR9",
+         [](Update_Workspace& w, const std::filesystem::path&) {
+             std::string other = w.bank1;
+             other[0x100] ^= 1;
+             Write_File_Atomically(w.project / "bin" / "bank1.bin", other);
+         },
+         "bank1.bin was not built together with the other bank file beside it (banks.crc does "
+         "not match); a build was interrupted, build the configuration again. Nothing was "
+         "written."},
+        {"banks without their record", "ZR9",
+         [](Update_Workspace& w, const std::filesystem::path&) {
+             std::filesystem::remove(w.project / "bin" / "banks.crc");
+         },
+         "bank1.bin has no record of the files built with it (banks.crc is missing)"},
         {"no area at the address", "ZR9",
          [](Update_Workspace&, const std::filesystem::path& job) {
              Edit(job, "<Ope_Start_Address>0x80000", "<Ope_Start_Address>0x90000");
@@ -277,7 +291,7 @@ TEST(Transfer, RunningApplicationIsBroughtToBootAndItsStartChecksBank1) {
         if (c.damage_bank1) {
             std::string bank1 = workspace.bank1;
             ++bank1[0x100];
-            Write_File_Atomically(workspace.project / "bin" / "bank1.bin", bank1);
+            workspace.Write_Banks(bank1, workspace.bank2);
         }
         Sim_Options options;
         options.firmware = workspace.master / "SimZR9.sim";

@@ -1,3 +1,5 @@
+#include "common/core_texts.h"
+#include "common/utf8_path.h"
 #include "common/xml_file.h"
 #include "temp_folder.h"
 #include "update/update_job.h"
@@ -13,8 +15,11 @@ namespace fs = std::filesystem;
 using test::Temp_Folder;
 
 const std::string S(1, static_cast<char>(fs::path::preferred_separator));
+// Given relative, as `zr9cfg job` may get them; the job names them from the current folder.
 const fs::path Master = fs::path("W") / "MASTER";
 const fs::path Project = fs::path("W") / "PROJECTS" / "Line 1";
+
+const std::string W = Utf8_From_Path(fs::absolute("W"));
 
 const std::string Header = "<Ethernet_Update><Version>1000</Version>"
                            "<Title>Norvex - RUZU5 Ethernet Update</Title>"
@@ -37,7 +42,7 @@ const std::string Operation_End = "<Ope_Address_CSS>0x07A00</Ope_Address_CSS>"
                                   "<Ope_WID_Data>0x00, 0x00, 0x00, 0x01</Ope_WID_Data>";
 
 std::string Firmware(const char* read_back, const char* go_to_app) {
-    return Operation_Start + "<Ope_FileName>W" + S + "MASTER" + S +
+    return Operation_Start + "<Ope_FileName>" + W + S + "MASTER" + S +
            "SimZR9.sim</Ope_FileName><Ope_Start_Address>0x8000</Ope_Start_Address>"
            "<Ope_Memory_Type>0</Ope_Memory_Type><Ope_Bank_Type>1</Ope_Bank_Type>"
            "<Ope_Read_Back>" +
@@ -47,7 +52,7 @@ std::string Firmware(const char* read_back, const char* go_to_app) {
 
 std::string Bank(const char* file, const char* address, const char* read_back,
                  const char* go_to_app) {
-    return Operation_Start + "<Ope_FileName>W" + S + "PROJECTS" + S + "Line 1" + S + "bin" + S +
+    return Operation_Start + "<Ope_FileName>" + W + S + "PROJECTS" + S + "Line 1" + S + "bin" + S +
            file + "</Ope_FileName><Ope_Start_Address>" + address +
            "</Ope_Start_Address><Ope_Memory_Type>0</Ope_Memory_Type>"
            "<Ope_Bank_Type>2</Ope_Bank_Type><Ope_Read_Back>" +
@@ -100,6 +105,26 @@ TEST(UpdateJob, WritingTwiceLeavesOneDocument) {
     Result<Xml_Document> document = Load_Xml_File(file);
     ASSERT_TRUE(document) << document.error().Describe();
     EXPECT_EQ(std::distance(document.value()->begin(), document.value()->end()), 1);
+}
+
+TEST(UpdateJob, AnAddressTheUpdaterWouldRefuseWritesNoJob) {
+    Temp_Folder workspace;
+    for (const char* address :
+         {"999.1.1.1", "0.0.0.0", "", "<IP/>", "1.2.3", "1.2.3.4.5", "224.0.0.1", "255.255.255.255",
+          " 10.0.0.1", "10.0.0.1 ", "10.0.0.0x1", "1..2.3", "1234.0.0.1"}) {
+        SCOPED_TRACE(address);
+        Status written =
+            Compile_XML_Parameter_New_Boot(workspace.path(), Master, Project, address, 0, true);
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().text.index, core_text::Not_A_Device_Address.index);
+        EXPECT_NE(written.error().message.find("\"" + std::string(address) + "\""),
+                  std::string::npos);
+        EXPECT_FALSE(fs::exists(workspace / "Ethernet_Update.xml"));
+    }
+    for (const char* address : {"1.0.0.0", "10.0.0.1", "223.255.255.255", "127.0.0.1"})
+        EXPECT_TRUE(
+            Compile_XML_Parameter_New_Boot(workspace.path(), Master, Project, address, 0, true))
+            << address;
 }
 
 TEST(UpdateJob, AJobThatCannotBeWrittenIsReported) {

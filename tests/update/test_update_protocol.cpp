@@ -1,4 +1,4 @@
-#include "update/protocol/crc32.h"
+#include "common/crc32.h"
 #include "update/protocol/fault_injection.h"
 #include "update/protocol/update_protocol.h"
 
@@ -110,18 +110,25 @@ TEST(UpdateProtocol, EveryDamagedDatagramIsRefused) {
     }
 }
 
-// Encodes, decodes, and encodes again: both encodings equal, and one byte more or less is
-// refused.
+// What a payload may carry after its last field: nothing (the device's requests), or bytes of a
+// later version of the device, which this updater reads past (its answers).
+enum class Tail { Refused, Read_Past };
+
+// Encodes, decodes, and encodes again: both encodings equal; one byte less is refused, and
+// bytes more are refused or read past as `tail` says.
 template <typename T, typename Decoder>
-void Round_Trip(const T& value, Decoder decode, size_t expected_size) {
+void Round_Trip(const T& value, Decoder decode, size_t expected_size, Tail tail = Tail::Refused) {
     const Bytes encoded = Encode_Payload(value);
     EXPECT_EQ(encoded.size(), expected_size);
     const std::optional<T> decoded = decode(encoded);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(Encode_Payload(*decoded), encoded);
     Bytes longer = encoded;
-    longer.push_back(0);
-    EXPECT_FALSE(decode(longer));
+    longer.insert(longer.end(), {0xA5, 0, 0x5A});
+    const std::optional<T> from_longer = decode(longer);
+    EXPECT_EQ(from_longer.has_value(), tail == Tail::Read_Past);
+    if (from_longer)
+        EXPECT_EQ(Encode_Payload(*from_longer), encoded);
     EXPECT_FALSE(decode(std::span(encoded).first(encoded.size() - 1)));
 }
 
@@ -141,7 +148,7 @@ TEST(UpdateProtocol, PayloadsRoundTrip) {
     identity.areas = {{Area_Id::Firmware, 1, 0, 0x8000, 0x7F8000},
                       {Area_Id::Bank1, 2, 0, 0x07000, 2048},
                       {Area_Id::Bank2, 2, 0, 0x80000, 131072}};
-    Round_Trip(identity, Decode_Identity, 36 + 3 * 12);
+    Round_Trip(identity, Decode_Identity, 36 + 3 * 12, Tail::Read_Past);
     const std::optional<Device_Identity> back = Decode_Identity(Encode_Payload(identity));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->model, "ZR9");
@@ -152,13 +159,15 @@ TEST(UpdateProtocol, PayloadsRoundTrip) {
 
     Round_Trip(Open_Write{2, 0, true, 0x80000, 32785, 0xDEADBEEF, 1024}, Decode_Open_Write, 20);
     Round_Trip(Block{5, 6, 0x12345678, Bytes(1024, 0x5A)}, Decode_Block, 16 + 1024);
-    Round_Trip(Block_Ack{5, 6}, Decode_Block_Ack, 8);
+    Round_Trip(Block_Ack{5, 6}, Decode_Block_Ack, 8, Tail::Read_Past);
     Round_Trip(Write_Ref{5, 0xCAFEF00D}, Decode_Write_Ref, 8);
     Round_Trip(Read_Request{2, 0, 0x07000, 1024}, Decode_Read_Request, 12);
-    Round_Trip(Read_Reply{0x07000, 0x1, Bytes{1, 2, 3}}, Decode_Read_Reply, 12 + 3);
+    Round_Trip(Read_Reply{0x07000, 0x1, Bytes{1, 2, 3}}, Decode_Read_Reply, 12 + 3,
+               Tail::Read_Past);
     Round_Trip(Small_Write{0x07810, 0x02, Bytes{0, 0, 0, 1}}, Decode_Small_Write, 8 + 4);
     Round_Trip(Unlock{0x07800, 0x5E6}, Decode_Unlock, 8);
-    Round_Trip(App_Start{Param_State::Checksum_Mismatch, 0xE5A, 0xE5B}, Decode_App_Start, 12);
+    Round_Trip(App_Start{Param_State::Checksum_Mismatch, 0xE5A, 0xE5B}, Decode_App_Start, 12,
+               Tail::Read_Past);
 }
 
 TEST(FaultInjection, SameSeedSameFaultsAndRatesNearTheirSettings) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/atomic_file.h"
+#include "common/file_set.h"
 #include "common/project_files.h"
 #include "image/image_builder.h"
 #include "temp_folder.h"
@@ -52,6 +53,15 @@ public:
         const std::filesystem::path file = folder / Job_File_Name;
         Write_File_Atomically(file, job);
         return file;
+    }
+
+    // Puts other bytes in a bank as a build would, with the record that vouches for the pair,
+    // for the tests of what the device does with a bank the updater does send.
+    void Write_Banks(const std::string& new_bank1, const std::string& new_bank2) const {
+        const Status written = Write_File_Set(
+            project / Bin_Folder_Name, {{Bank1_File_Name, new_bank1}, {Bank2_File_Name, new_bank2}},
+            Banks_Record_File_Name);
+        EXPECT_TRUE(written) << written.error().Describe();
     }
 
     static void Replace(std::string& text, const std::string& from, const std::string& to) {

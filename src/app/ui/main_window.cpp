@@ -20,6 +20,8 @@
 #include "image/image_builder.h"
 #include "j1939/ui/receive_window.h"
 #include "j1939/ui/transmit_window.h"
+#include "lint/lint_texts.h"
+#include "lint/list_lint.h"
 #include "opcua/ui/opcua_window.h"
 #include "settings/ui/par_gen_window.h"
 #include "update/ui/boot_window.h"
@@ -363,14 +365,22 @@ void TFQuilloneFirmWare::Update_Device() {
     Create_Windows();
     const Project_Files files{state_.ParGen_File, state_.OPC_UA_Server_File,
                               state_.J1939_Rec_Frames_File, state_.J1939_Send_Frames_File};
+    // Warnings never block the build, but the user sees them before the device gets the
+    // image. A file that cannot be read is the build's to report.
+    const Project_Lint lint = Lint_Project(files, state_.Texts);
+    const Text_Table& texts = state_.Texts;
+    if (!lint.warnings.empty() && !Ask_Choice(this, Q(Build_Anyway_Question(lint.warnings, texts)),
+                                              Q(texts.Get_Text(lint_text::Continue_Button)),
+                                              Q(texts.Get_Text(lint_text::Cancel_Button))))
+        return;
     const Result<Config_Image> image = Build_Image(files);
     if (!image) {
-        Show_Error(this, Q(image.error().Describe()));
+        Show_Error(this, Q(image.error().Describe(&state_.Texts)));
         return;
     }
     const Status written = Write_Bank_Files(state_.Project_Dir, *image);
     if (!written) {
-        Show_Error(this, Q(written.error().Describe()));
+        Show_Error(this, Q(written.error().Describe(&state_.Texts)));
         return;
     }
     boot_->Form_Type = TFBoot::Form_Type_Ethernet_Update; // this model's only mode
@@ -418,7 +428,7 @@ void TFQuilloneFirmWare::L_NorvexClick() {
 void TFQuilloneFirmWare::Save_Settings_Or_Report() {
     const Status saved = Save_Setting(state_);
     if (!saved)
-        Show_Error(this, Q(saved.error().Describe()));
+        Show_Error(this, Q(saved.error().Describe(&state_.Texts)));
 }
 
 void TFQuilloneFirmWare::paintEvent(QPaintEvent* event) {

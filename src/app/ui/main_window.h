@@ -3,8 +3,8 @@
 // timer, Change_Language and Start_Program.
 #pragma once
 
-#include "common/start_program.h"
 #include "app/ui/open_address.h"
+#include "common/start_program.h"
 #include "common/ui/localised.h"
 
 #include <QWidget>
@@ -73,7 +73,8 @@ public:
     // Step 1.
     void Create_New_Project();
     void Open_Project();
-    // Step 6: builds and writes the configuration image, then opens the update window.
+    // Step 6: shows the warnings about the lists, if any, and builds only when the user
+    // continues; then writes the configuration image and opens the update window.
     void Update_Device();
     void Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter,
                        bool tipo);

@@ -11,10 +11,14 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace zr9::ui {
 
 namespace {
+
+const QColor Warning_Mark_Colour{0xE0, 0x60, 0x00};
+constexpr int Warning_Mark_Size = 8;
 
 Cell_Editor Editor_Of(const QModelIndex& index) {
     return static_cast<Cell_Editor>(index.data(Rule_Table_Model::Editor_Role).toInt());
@@ -37,6 +41,20 @@ void Mark_Entry(QComboBox* combo) {
                          ? combo->palette().color(QPalette::Text)
                          : QColor(Qt::red));
     combo->lineEdit()->setPalette(palette);
+}
+
+// A cell with a warning gets a triangle in its top right corner, as spreadsheets mark a cell
+// with a note: the cell stays readable, and the warning is its hint.
+void Paint_Warning_Mark(QPainter* painter, const QRect& cell) {
+    const int size = std::min(Warning_Mark_Size, std::min(cell.width(), cell.height()) / 2);
+    const QPoint corner = cell.topRight() + QPoint(1, 0);
+    const QPoint corners[] = {corner, corner - QPoint(size, 0), corner + QPoint(0, size)};
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(Warning_Mark_Colour);
+    painter->drawPolygon(corners, 3);
+    painter->restore();
 }
 
 QStyle* Style_Of(const QStyleOptionViewItem& option) {
@@ -120,10 +138,16 @@ void Rule_Table_Delegate::setModelData(QWidget* editor, QAbstractItemModel* mode
 
 void Rule_Table_Delegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
-    if (!Shows_Check_Box(index)) {
+    if (Shows_Check_Box(index))
+        Paint_Check_Box(painter, option, index);
+    else
         QStyledItemDelegate::paint(painter, option, index);
-        return;
-    }
+    if (!index.data(Rule_Table_Model::Warning_Role).toString().isEmpty())
+        Paint_Warning_Mark(painter, option.rect);
+}
+
+void Rule_Table_Delegate::Paint_Check_Box(QPainter* painter, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
     cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;

@@ -1,7 +1,8 @@
 // Edits and paints the cells of a rule-table grid by the kind of editor their column has:
 // a line edit for text, a list to choose from for a pick list (typing searches it by prefix
 // and only its items are taken), and a check box drawn in the cell (centred where the column
-// says so) that toggles in place without an editor.
+// says so) that toggles in place without an editor. A cell with a warning carries a coloured
+// corner.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -31,6 +32,10 @@ signals:
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    void Paint_Check_Box(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const;
 };
 
 } // namespace zr9::ui

@@ -103,6 +103,12 @@ QVariant Rule_Table_Model::data(const QModelIndex& index, int role) const {
         return static_cast<int>(layout.editor);
     case Picks_Role:
         return picks_[static_cast<size_t>(column)];
+    case Warning_Role:
+        return Warning(row, column);
+    case Qt::ToolTipRole: {
+        const QString warning = Warning(row, column);
+        return warning.isEmpty() ? QVariant() : QVariant(warning);
+    }
     default:
         return {};
     }
@@ -164,9 +170,60 @@ QString Rule_Table_Model::Title(int column) const {
 }
 
 QString Rule_Table_Model::Hint(int column, int row) const {
+    if (row >= 1)
+        return Warning(row, column);
     if (row != 0 || column < 1 || column > table_.Columns() || Column(column).hint_text == 0)
         return {};
     return Q(texts_.Get_Text(Column(column).hint_text));
+}
+
+QString Rule_Table_Model::Warning(int row, int column) const {
+    if (warnings_.empty() || row < 1 || row > table_.Rows() || column < 1 ||
+        column > table_.Columns())
+        return {};
+    return warnings_[static_cast<size_t>(row - 1) * static_cast<size_t>(table_.Columns()) +
+                     static_cast<size_t>(column - 1)];
+}
+
+void Rule_Table_Model::Set_Warning_Source(Warning_Function warnings) {
+    warning_source_ = std::move(warnings);
+    Take_Warnings(/*report=*/true);
+}
+
+void Rule_Table_Model::Update_Warnings() {
+    Take_Warnings(/*report=*/true);
+}
+
+void Rule_Table_Model::Take_Warnings(bool report) {
+    const size_t columns = static_cast<size_t>(table_.Columns());
+    std::vector<QString> taken(static_cast<size_t>(table_.Rows()) * columns);
+    if (warning_source_)
+        for (const Cell_Warning& warning : warning_source_())
+            if (warning.row >= 1 && warning.row <= table_.Rows() && warning.column >= 1 &&
+                warning.column <= table_.Columns()) {
+                QString& cell = taken[static_cast<size_t>(warning.row - 1) * columns +
+                                      static_cast<size_t>(warning.column - 1)];
+                cell += (cell.isEmpty() ? QString() : QStringLiteral("\n")) + Q(warning.text);
+            }
+    if (warnings_.size() != taken.size())
+        warnings_.assign(taken.size(), QString());
+    // One signal around every mark that changed, after the signals of the cells themselves:
+    // a paste that moves the marks of 500 rows repaints once.
+    int first_row = table_.Rows(), last_row = -1, first_column = table_.Columns(), last_column = -1;
+    for (size_t i = 0; i < taken.size(); ++i) {
+        if (warnings_[i] == taken[i])
+            continue;
+        warnings_[i] = std::move(taken[i]);
+        const int row = static_cast<int>(i / columns);
+        const int column = static_cast<int>(i % columns);
+        first_row = std::min(first_row, row);
+        last_row = std::max(last_row, row);
+        first_column = std::min(first_column, column);
+        last_column = std::max(last_column, column);
+    }
+    if (report && last_row >= 0)
+        emit dataChanged(index(first_row, first_column), index(last_row, last_column),
+                         {Warning_Role, Qt::ToolTipRole});
 }
 
 void Rule_Table_Model::Take_Snapshot() {
@@ -237,7 +294,10 @@ void Rule_Table_Model::Change(const std::function<void()>& change) {
     if (--change_depth_ != 0)
         return;
     std::vector<Cell_Change> changes = Report_Changes();
-    if (!changes.empty() && !restoring_)
+    if (changes.empty())
+        return;
+    Take_Warnings(/*report=*/true);
+    if (!restoring_)
         undo_.push(new Table_Change(*this, std::move(changes)));
 }
 
@@ -253,6 +313,7 @@ void Rule_Table_Model::Restore(const std::vector<Cell_Change>& changes, bool und
 void Rule_Table_Model::Replace(const std::function<void()>& replace) {
     beginResetModel();
     replace();
+    Take_Warnings(/*report=*/false);
     endResetModel();
     undo_.clear();
 }

@@ -25,11 +25,14 @@ public:
     enum Role {
         Editor_Role = Qt::UserRole + 1, // the column's Cell_Editor, as an int
         Picks_Role,                     // the column's pick list, as a QStringList
+        Warning_Role,                   // the cell's warnings, one per line; empty for none
     };
 
     // The list's own rules for a text the user enters into a cell (grid coordinates); false
     // when the list refuses it.
     using Edit_Function = std::function<bool(int row, int column, std::string text)>;
+    // The list's warnings about its cells as they stand.
+    using Warning_Function = std::function<std::vector<Cell_Warning>()>;
 
     Rule_Table_Model(Rule_Table& table, const Text_Table& texts, Edit_Function edit,
                      QObject* parent = nullptr);
@@ -54,8 +57,17 @@ public:
     // The title of grid column 0..C from the text table.
     QString Title(int column) const;
     // The hint shown over a cell: the column's hint on its title cell (row 0, columns 1..C),
-    // nothing anywhere else.
+    // the cell's warnings on a cell of rows 1..M, nothing anywhere else.
     QString Hint(int column, int row) const;
+
+    // Where the warnings come from. They are asked again after every change, undo and redo
+    // included, and after a new list; the views repaint the cells whose warnings changed.
+    // They follow from the cells, so the undo stack never records them.
+    void Set_Warning_Source(Warning_Function warnings);
+    // Asks for the warnings again: the text table changed language.
+    void Update_Warnings();
+    // The warnings of a cell (grid coordinates), one per line; empty for none.
+    QString Warning(int row, int column) const;
 
     // Runs `change` on the table, then tells the views which cells changed and in which roles.
     // Changes may nest; the outermost one reports, and becomes one step of the undo stack when
@@ -91,12 +103,16 @@ private:
     void Take_Snapshot();
     // Tells the views what changed since the snapshot and returns the changed cells.
     std::vector<Cell_Change> Report_Changes();
+    // Takes the warnings from the source; `report` tells the views which cells changed.
+    void Take_Warnings(bool report);
 
     Rule_Table& table_;
     const Text_Table& texts_;
     Edit_Function edit_;
     std::vector<QStringList> picks_; // per grid column, built once
     std::vector<Cell_Value> before_;
+    Warning_Function warning_source_;
+    std::vector<QString> warnings_; // rows 1..M x columns 1..C, as the cells
     int change_depth_ = 0;
     bool restoring_ = false;
     QUndoStack undo_;

@@ -1,5 +1,7 @@
 #include "common/ui/rule_table_window.h"
 
+#include "common/atomic_file.h"
+#include "common/csv_list.h"
 #include "common/fill_text.h"
 #include "common/grid_texts.h"
 #include "common/rule_table_messages.h"
@@ -14,10 +16,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -36,6 +40,12 @@ constexpr size_t Refusals_Named = 30;
 
 std::string Number(int n) {
     return std::to_string(n);
+}
+
+// Spreadsheets in locales whose decimal mark is a comma separate CSV fields with semicolons.
+Csv_Separator Local_Csv_Separator() {
+    return QLocale().decimalPoint() == QStringLiteral(",") ? Csv_Separator::Semicolon
+                                                           : Csv_Separator::Comma;
 }
 
 } // namespace
@@ -66,6 +76,9 @@ Rule_Table_Window::Rule_Table_Window(Program_State& state, std::unique_ptr<Rule_
             return Edit_Cell(row, column, std::move(text));
         },
         this);
+    // Until the derived window is made, Cell_Warnings is the base's, which has none: the
+    // list's own warnings come with its first load.
+    model_->Set_Warning_Source([this] { return Cell_Warnings(); });
     grid_ = new Rule_Table_View(this);
     grid_->setObjectName(QStringLiteral("ASG"));
     grid_->setModel(model_);
@@ -99,8 +112,9 @@ Rule_Table_Window::Rule_Table_Window(Program_State& state, std::unique_ptr<Rule_
     });
     connect(grid_, &Rule_Table_View::Pick_Refused, this,
             [this](Cell_Position cell, const QString& text) {
-                Say_At_Cell(cell, Q(Fill_Text(state_.Texts.Get_Text(grid_text::Pick_Not_In_List),
-                                              {Utf8(text)})));
+                Say_At_Cell(cell,
+                            Q(Fill_Placeholders(state_.Texts.Get_Text(grid_text::Pick_Not_In_List),
+                                                {Utf8(text)})));
             });
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -143,6 +157,7 @@ void Rule_Table_Window::Set_Lang() {
     }
     grid_->Set_Corner_Title(model_->Title(0));
     model_->Retitle();
+    model_->Update_Warnings();
 }
 
 bool Rule_Table_Window::Has_Grid_Conventions() const {
@@ -180,7 +195,7 @@ void Rule_Table_Window::FormShow() {
     grid_->Go_To({1, 1});
 
     if (file_unreadable_)
-        Show_Error(this, Q(rule_table_text::Unreadable_On_Open(load->error())));
+        Show_Error(this, Q(rule_table_text::Unreadable_On_Open(load->error(), &state_.Texts)));
     else if (rows_not_fitting_ > 0)
         Show_Message(
             this, Message_Kind::Warning,
@@ -204,7 +219,7 @@ void Rule_Table_Window::Btn_OKClick() {
             this, Q(rule_table_text::Drop_Rows_Question(file, rows_not_fitting_, Table().Rows()))))
         return;
     if (Status saved = list_->Save(file); !saved) {
-        Show_Error(this, Q(rule_table_text::Save_Failed(saved.error())));
+        Show_Error(this, Q(rule_table_text::Save_Failed(saved.error(), &state_.Texts)));
         return;
     }
     file_unreadable_ = false;
@@ -223,16 +238,17 @@ bool Rule_Table_Window::Resolve_Unwritten_Rows(bool& gaps_closed) {
         // Moving rows up cannot help: the row that ends the list holds data but no key.
         const int key = list_->End().key_column;
         const std::string title = Utf8(model_->Title(key));
-        Show_Error(this,
-                   Q(Fill_Text(texts.Get_Text(grid_text::Row_Without_Key),
-                               {Number(unwritten.end_row), title, rows}) +
-                     " " + Fill_Text(texts.Get_Text(grid_text::Row_Without_Key_Advice), {title})));
+        Show_Error(
+            this,
+            Q(Fill_Placeholders(texts.Get_Text(grid_text::Row_Without_Key),
+                                {Number(unwritten.end_row), title, rows}) +
+              " " + Fill_Placeholders(texts.Get_Text(grid_text::Row_Without_Key_Advice), {title})));
         grid_->Go_To({unwritten.end_row, key});
         return false;
     }
-    const QString question =
-        Q(Fill_Text(texts.Get_Text(grid_text::Gaps_Found), {Number(unwritten.end_row), rows}) +
-          "\n\n" + texts.Get_Text(grid_text::Gaps_Question));
+    const QString question = Q(Fill_Placeholders(texts.Get_Text(grid_text::Gaps_Found),
+                                                 {Number(unwritten.end_row), rows}) +
+                               "\n\n" + texts.Get_Text(grid_text::Gaps_Question));
     if (!Ask_Choice(this, question, Q(texts.Get_Text(grid_text::Close_Gaps_Button)),
                     Q(texts.Get_Text(grid_text::Go_Back_Button)))) {
         grid_->Go_To({unwritten.end_row, 1});
@@ -273,8 +289,8 @@ void Rule_Table_Window::Btn_DelRowClick() {
     const Row_Range range = Selected_Range();
     if (range.count > 1) {
         const std::string question =
-            Fill_Text(state_.Texts.Get_Text(grid_text::Delete_Rows_Question),
-                      {Number(range.first), Number(range.first + range.count - 1)});
+            Fill_Placeholders(state_.Texts.Get_Text(grid_text::Delete_Rows_Question),
+                              {Number(range.first), Number(range.first + range.count - 1)});
         if (!Ask_Yes_No(this, Q(question)))
             return;
         Change([&] { list_->Rows_Delete(range.first, range.count); });
@@ -292,7 +308,8 @@ void Rule_Table_Window::Btn_InsRowClick() {
     // Rows pushed off the end of a full list are gone once saved: the user says so first.
     const std::vector<int> pushed = list_->Rows_Pushed_Out(range.first, range.count);
     if (!pushed.empty() &&
-        !Ask_Yes_No(this, Q(Fill_Text(state_.Texts.Get_Text(grid_text::Insert_Pushes_Out_Question),
+        !Ask_Yes_No(
+            this, Q(Fill_Placeholders(state_.Texts.Get_Text(grid_text::Insert_Pushes_Out_Question),
                                       {Row_Ranges_Text(pushed)}))))
         return;
     Change([&] { list_->Rows_Insert(range.first, range.count); });
@@ -401,25 +418,66 @@ QString Rule_Table_Window::Paste_Refusals(const std::vector<Refused_Cell>& refus
         message += "\n";
         switch (cell.reason) {
         case Paste_Refusal::Not_In_List:
-            message += Fill_Text(texts.Get_Text(grid_text::Paste_Not_In_List),
-                                 {Number(cell.row), title, cell.text});
+            message += Fill_Placeholders(texts.Get_Text(grid_text::Paste_Not_In_List),
+                                         {Number(cell.row), title, cell.text});
             break;
         case Paste_Refusal::Locked:
-            message +=
-                Fill_Text(texts.Get_Text(grid_text::Paste_Locked), {Number(cell.row), title});
+            message += Fill_Placeholders(texts.Get_Text(grid_text::Paste_Locked),
+                                         {Number(cell.row), title});
             break;
         case Paste_Refusal::Not_A_Check_Value:
-            message += Fill_Text(texts.Get_Text(grid_text::Paste_Not_A_Check),
-                                 {Number(cell.row), title, cell.text});
+            message += Fill_Placeholders(texts.Get_Text(grid_text::Paste_Not_A_Check),
+                                         {Number(cell.row), title, cell.text});
             break;
         case Paste_Refusal::Outside_Grid:
             break;
         }
     }
     if (outside > 0)
-        message +=
-            "\n" + Fill_Text(texts.Get_Text(grid_text::Paste_Outside_Grid), {Number(outside)});
+        message += "\n" + Fill_Placeholders(texts.Get_Text(grid_text::Paste_Outside_Grid),
+                                            {Number(outside)});
     return Q(message);
+}
+
+QString Rule_Table_Window::Choose_Csv_File(bool save) {
+    if (choose_csv_file_)
+        return choose_csv_file_(this, save);
+    const QString filter = Q(state_.Texts.Get_Text(rule_table_text::Csv_File_Filter));
+    const QString title = Q(state_.Texts.Get_Text(save ? rule_table_text::Csv_Export_Command
+                                                       : rule_table_text::Csv_Import_Command));
+    const QString folder = Q_Path(List_File().parent_path());
+    return save ? QFileDialog::getSaveFileName(this, title, folder, filter)
+                : QFileDialog::getOpenFileName(this, title, folder, filter);
+}
+
+void Rule_Table_Window::Export_Csv() {
+    grid_->Commit_Open_Editor();
+    const QString file = Choose_Csv_File(/*save=*/true);
+    if (file.isEmpty())
+        return;
+    const std::string csv = list_->Export_Csv(state_.Texts, Local_Csv_Separator());
+    if (Status written = Write_File_Atomically(Path(file), csv); !written)
+        Show_Error(this, Q(rule_table_text::Save_Failed(written.error())));
+}
+
+void Rule_Table_Window::Import_Csv() {
+    grid_->Commit_Open_Editor();
+    const QString file = Choose_Csv_File(/*save=*/false);
+    if (file.isEmpty())
+        return;
+    const Result<std::string> bytes = Read_Whole_File(Path(file));
+    if (!bytes.ok()) {
+        Show_Error(this, Q(bytes.error().Describe()));
+        return;
+    }
+    std::optional<Csv_Import> imported;
+    Change([&] { imported.emplace(list_->Import_Csv(bytes.value(), state_.Texts)); });
+    if (imported->ok())
+        return;
+    std::string message = state_.Texts.Get_Text(rule_table_text::Csv_Import_Refused);
+    for (const Csv_Refusal& refusal : imported->refused)
+        message += "\n" + Describe(refusal, state_.Texts);
+    Show_Error(this, Q(message));
 }
 
 void Rule_Table_Window::Clear_Cells() {
@@ -456,6 +514,9 @@ std::unique_ptr<QMenu> Rule_Table_Window::Make_Grid_Menu() {
     menu->addSeparator();
     add(grid_text::Insert_Rows, QKeySequence(), &Rule_Table_Window::Btn_InsRowClick, on_cell);
     add(grid_text::Delete_Rows, QKeySequence(), &Rule_Table_Window::Btn_DelRowClick, on_cell);
+    menu->addSeparator();
+    add(rule_table_text::Csv_Import_Command, QKeySequence(), &Rule_Table_Window::Import_Csv, true);
+    add(rule_table_text::Csv_Export_Command, QKeySequence(), &Rule_Table_Window::Export_Csv, true);
     return menu;
 }
 

@@ -1,7 +1,8 @@
 // What the three list windows (OPC UA variables, J1939 receive and transmit frames) share:
 // the title band, the grid, the band of six buttons, the opening that reloads the list file,
 // OK that checks and saves it, Cancel, the four row operations with the program-wide row
-// clipboard, and the grid's clicks, double clicks, Enter key and title hints.
+// clipboard, the grid's clicks, double clicks, Enter key and title hints, and the marks on
+// cells with a warning.
 #pragma once
 
 #include "common/result.h"
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMenu;
 class QPushButton;
@@ -61,6 +63,10 @@ public:
     QString Last_Refusal() const { return last_refusal_; }
     // The grid's right-click menu, as it would open now.
     std::unique_ptr<QMenu> Make_Grid_Menu();
+    // Asks for the CSV file to write (`save`) or to read; empty when the user cancels. Tests
+    // answer in place of the file dialog.
+    using Csv_File_Chooser = std::function<QString(QWidget* parent, bool save)>;
+    void Set_Csv_File_Chooser(Csv_File_Chooser chooser) { choose_csv_file_ = std::move(chooser); }
 
 public slots:
     // Opening: the list is reloaded from its file, the copy flag cleared, the first cell made
@@ -89,6 +95,10 @@ public slots:
     void Paste_Cells();
     // Empties the selected text cells.
     void Clear_Cells();
+    // The list to and from a CSV file the user chooses; an import is one undo step, and a file
+    // with refused rows changes nothing and names each of them.
+    void Export_Csv();
+    void Import_Csv();
 
     // The grid conventions of the frame lists (the OPC UA list has only the hints): a click on
     // a row number selects its row; a double click on a title fits its column, when the user
@@ -106,6 +116,9 @@ protected:
     virtual bool Edit_Cell(int row, int column, std::string text);
     // The list's check before saving; its first failure is shown in an error box.
     bool Check_List();
+    // The warnings about the list's cells as they stand, for the marks in the grid; none
+    // unless the window's list has warnings. Asked again after every change.
+    virtual std::vector<Cell_Warning> Cell_Warnings() const { return {}; }
     // Whether the frame lists' grid conventions apply.
     bool Has_Grid_Conventions() const;
     // Runs a change of the list, so that the grid repaints what it changed.
@@ -131,6 +144,7 @@ private:
     // choice (`gaps_closed`) or the save stops. True when nothing would be left out.
     bool Resolve_Unwritten_Rows(bool& gaps_closed);
     void Say_At_Cell(Cell_Position cell, const QString& text);
+    QString Choose_Csv_File(bool save);
     QString Paste_Refusals(const std::vector<Refused_Cell>& refused) const;
 
     Rule_Window_Texts texts_;
@@ -143,6 +157,7 @@ private:
     int rows_not_fitting_ = 0;     // OK must ask before it drops them
     bool discarding_ = false;      // Cancel: the user chose to drop the changes
     QString last_refusal_;
+    Csv_File_Chooser choose_csv_file_;
 };
 
 } // namespace zr9::ui

@@ -2,6 +2,7 @@
 
 #include "j1939/j1939_texts.h"
 #include "j1939/receive_frames.h"
+#include "lint/list_lint.h"
 #include "state/program_state.h"
 
 namespace zr9::ui {
@@ -34,6 +35,10 @@ bool TFReceiveJ1939::Controllo_Dati() {
 
 std::filesystem::path TFReceiveJ1939::List_File() const {
     return state_.J1939_Rec_Frames_File;
+}
+
+std::vector<Cell_Warning> TFReceiveJ1939::Cell_Warnings() const {
+    return Grid_Warnings(Lint_List::Receive, Table(), state_.Texts);
 }
 
 } // namespace zr9::ui

@@ -23,6 +23,7 @@ public slots:
 
 protected:
     std::filesystem::path List_File() const override;
+    std::vector<Cell_Warning> Cell_Warnings() const override;
 };
 
 } // namespace zr9::ui

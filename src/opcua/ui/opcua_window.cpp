@@ -1,9 +1,10 @@
 #include "opcua/ui/opcua_window.h"
 
-#include "state/program_state.h"
 #include "common/ui/qt_text.h"
+#include "lint/list_lint.h"
 #include "opcua/opcua_texts.h"
 #include "opcua/opcua_variables.h"
+#include "state/program_state.h"
 
 namespace zr9::ui {
 
@@ -58,6 +59,10 @@ void TFOPC_UA_Server_Access::VarSetLength(const QString& type, int row) {
 
 bool TFOPC_UA_Server_Access::Controllo_dati() {
     return Check_List();
+}
+
+std::vector<Cell_Warning> TFOPC_UA_Server_Access::Cell_Warnings() const {
+    return Grid_Warnings(Lint_List::Variables, Table(), state_.Texts);
 }
 
 } // namespace zr9::ui

@@ -31,6 +31,7 @@ public slots:
 
 protected:
     std::filesystem::path List_File() const override;
+    std::vector<Cell_Warning> Cell_Warnings() const override;
     bool Edit_Cell(int row, int column, std::string text) override;
 };
 

@@ -468,7 +468,7 @@ void TFParGen::FormShow() {
         Show_Settings(loaded.value());
     } else {
         // The user sees the defaults, and OK replaces the broken file with them.
-        Show_Error(this, Q(loaded.error().Describe()));
+        Show_Error(this, Q(loaded.error().Describe(&state_.Texts)));
         Show_Settings(ParGen_Settings{});
     }
 }
@@ -519,7 +519,7 @@ void TFParGen::Btn_OKClick() {
         return;
     }
     if (Status saved = Save_ParGen(state_.ParGen_File, settings); !saved) {
-        Show_Error(this, Q(saved.error().Describe()));
+        Show_Error(this, Q(saved.error().Describe(&state_.Texts)));
         return;
     }
     accept();

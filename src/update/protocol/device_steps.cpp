@@ -1,6 +1,6 @@
 #include "update/protocol/device_steps.h"
 
-#include "update/protocol/crc32.h"
+#include "common/crc32.h"
 #include "update/protocol/duration_text.h"
 
 #include <algorithm>
@@ -29,11 +29,15 @@ Outcome Device_Steps::Hello(const Job_Operation& operation, Device_Identity& ide
     Outcome outcome = engine_.Exchange(
         1, 1, [&](size_t) { return request; },
         [&](size_t, const Message& reply) -> Step {
-            std::optional<Device_Identity> decoded = Decode_Identity(reply.payload);
-            if (reply.status != Status_Code::Ok || !decoded)
+            if (reply.status != Status_Code::Ok)
                 return {Step::Fail,
                         "the device at " + engine_.Device_Text() +
-                            " gave no usable identity: " + std::string(Status_Text(reply.status))};
+                            " refused to name itself: " + std::string(Status_Text(reply.status))};
+            // A damaged answer that passed its CRC is asked for again, like a lost one.
+            std::optional<Device_Identity> decoded = Decode_Identity(reply.payload);
+            if (!decoded)
+                return {Step::Retry, "the device at " + engine_.Device_Text() +
+                                         " answers with an identity too short to read"};
             identity = std::move(*decoded);
             return {};
         },
@@ -120,10 +124,13 @@ Outcome Device_Steps::Start_Application(const std::string& why) {
                 return {Step::Fail,
                         "The device holds no valid firmware, so its application cannot start: "
                         "write the firmware first (update option \"Firmware\")."};
-            report = Decode_App_Start(reply.payload);
-            if (reply.status != Status_Code::Ok || !report)
+            if (reply.status != Status_Code::Ok)
                 return {Step::Fail, "The device refused to start its application: " +
                                         std::string(Status_Text(reply.status))};
+            report = Decode_App_Start(reply.payload);
+            if (!report)
+                return {Step::Retry, "the device's report on its parameter block is too short "
+                                     "to read"};
             return {};
         },
         "the start of the application", 0, false);

@@ -132,6 +132,18 @@ std::optional<uint32_t> Parse_Ipv4(std::string_view text) {
     return address;
 }
 
+bool Is_Device_Address(uint32_t address) {
+    const uint32_t first = address >> 24;
+    return first != 0 && first < 224;
+}
+
+std::optional<uint32_t> Parse_Device_Address(std::string_view text) {
+    const std::optional<uint32_t> address = Parse_Ipv4(text);
+    if (!address || !Is_Device_Address(*address))
+        return std::nullopt;
+    return address;
+}
+
 Result<Udp_Socket> Udp_Socket::Open(Endpoint local) {
     if (!Start_Sockets())
         return Error{"the network interface cannot be used: " + Last_Socket_Error()};

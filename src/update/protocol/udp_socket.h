@@ -28,6 +28,12 @@ struct Endpoint {
 // "a.b.c.d" with decimal parts 0..255 and nothing else; for command-line options, where the
 // job's looser rules do not apply.
 std::optional<uint32_t> Parse_Ipv4(std::string_view text);
+// Whether a device can have the address: none in 0.x.x.x, none for multicast or above.
+bool Is_Device_Address(uint32_t address);
+// The one rule of a device address that a user gives (the update window, `zr9cfg job`): four
+// bytes as Parse_Ipv4 reads them, and an address a device can have. What passes is what the
+// updater takes from the job.
+std::optional<uint32_t> Parse_Device_Address(std::string_view text);
 std::string Ipv4_Text(uint32_t address);
 
 struct Datagram {

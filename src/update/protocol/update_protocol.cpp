@@ -1,7 +1,7 @@
 #include "update/protocol/update_protocol.h"
 
+#include "common/crc32.h"
 #include "common/little_endian.h"
-#include "update/protocol/crc32.h"
 
 #include <cstdio>
 
@@ -65,6 +65,8 @@ public:
     }
     // Everything was there and nothing is left over.
     bool Complete() const { return ok_ && at_ == bytes_.size(); }
+    // Everything was there; what follows is left for a later version of the protocol.
+    bool Read_All() const { return ok_; }
 
 private:
     bool Fits(size_t size) {
@@ -79,6 +81,14 @@ private:
 
 template <typename T> std::optional<T> If_Complete(const Reader& reader, T value) {
     if (!reader.Complete())
+        return std::nullopt;
+    return value;
+}
+
+// Answers may grow at their end in a later version of the device: the fields this updater
+// knows are read, and bytes after them are left alone.
+template <typename T> std::optional<T> If_Read(const Reader& reader, T value) {
+    if (!reader.Read_All())
         return std::nullopt;
     return value;
 }
@@ -276,7 +286,7 @@ std::optional<Device_Identity> Decode_Identity(std::span<const uint8_t> payload)
         area.capacity = reader.U32();
         value.areas.push_back(area);
     }
-    return If_Complete(reader, std::move(value));
+    return If_Read(reader, std::move(value));
 }
 
 Bytes Encode_Payload(const Open_Write& value) {
@@ -340,7 +350,7 @@ std::optional<Block_Ack> Decode_Block_Ack(std::span<const uint8_t> payload) {
     Block_Ack value;
     value.write_id = reader.U32();
     value.index = reader.U32();
-    return If_Complete(reader, value);
+    return If_Read(reader, value);
 }
 
 Bytes Encode_Payload(const Write_Ref& value) {
@@ -396,7 +406,7 @@ std::optional<Read_Reply> Decode_Read_Reply(std::span<const uint8_t> payload) {
     const size_t length = reader.U16();
     reader.U16();
     value.data = reader.Raw(length);
-    return If_Complete(reader, std::move(value));
+    return If_Read(reader, std::move(value));
 }
 
 Bytes Encode_Payload(const Small_Write& value) {
@@ -452,7 +462,7 @@ std::optional<App_Start> Decode_App_Start(std::span<const uint8_t> payload) {
     reader.U16();
     value.stored = reader.U32();
     value.computed = reader.U32();
-    return If_Complete(reader, value);
+    return If_Read(reader, value);
 }
 
 std::string Hex_Address(uint32_t address) {

@@ -1,7 +1,7 @@
 #include "update/simulator/device_memory.h"
 
+#include "common/crc32.h"
 #include "image/param_block.h"
-#include "update/protocol/crc32.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,11 @@
 #include "update/ui/boot_window.h"
 
-#include "state/program_state.h"
 #include "common/ui/look.h"
 #include "common/ui/message_box.h"
 #include "common/ui/qt_text.h"
 #include "common/value_rules.h"
+#include "state/program_state.h"
+#include "update/protocol/udp_socket.h"
 #include "update/update_job.h"
 #include "update/update_texts.h"
 #include "update/updater_program.h"
@@ -248,6 +249,11 @@ void TFBoot::Btn_UpdateClick() {
         return;
     // The address checked is the one stored and written, even if the fields change meanwhile.
     const QString address = Address_Text();
+    // Never an echo request to an address no device can have; the job would be refused too.
+    if (!Parse_Device_Address(Utf8(address))) {
+        Show_Error(this, Text(boot_text::Address_Error));
+        return;
+    }
     checking_ = true;
     Btn_Update->setEnabled(false);
     const bool answered = Check_Device(address);
@@ -269,7 +275,7 @@ void TFBoot::Btn_UpdateClick() {
         state_.Workspace_Dir, state_.Master_Dir, state_.Project_Dir, state_.Device_IP,
         state_.Update_Option_Index, state_.Update_Read_Back);
     if (!job) {
-        Show_Error(this, Q(job.error().Describe()));
+        Show_Error(this, Q(job.error().Describe(&state_.Texts)));
         return;
     }
     if (start_program_)

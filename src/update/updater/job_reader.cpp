@@ -111,8 +111,7 @@ public:
         if (split.valid)
             for (const std::string& octet : split.octets)
                 address = (address << 8) | static_cast<uint32_t>(Read_Int(octet, 0));
-        const uint32_t first = address >> 24;
-        if (!split.valid || first == 0 || first >= 224)
+        if (!split.valid || !Is_Device_Address(address))
             return Fail(element, "<" + std::string(name) + "> \"" + text +
                                      "\" is not a usable IPv4 address of a device");
         return address;

@@ -1,6 +1,8 @@
 #include "update/updater/run_update.h"
 
 #include "common/atomic_file.h"
+#include "common/file_set.h"
+#include "common/project_files.h"
 #include "common/utf8_path.h"
 #include "update/protocol/device_steps.h"
 #include "update/protocol/exchange.h"
@@ -120,6 +122,14 @@ Update_Result Run_Update(const Update_Job& job, Datagram_Link& link, const Trans
             result.message = bytes.error().Describe() + ". Nothing was written.";
             return result;
         }
+        // A bank 1 of one build beside a bank 2 of another would run as a mixed image.
+        if (Is_Bank_File_Name(operation.file.filename()))
+            if (Status vouched = Check_Set_File(operation.file, *bytes, Banks_Record_File_Name);
+                !vouched) {
+                Update_Result result;
+                result.message = vouched.error().Describe() + ". Nothing was written.";
+                return result;
+            }
         files.emplace_back(bytes->begin(), bytes->end());
     }
     return Run_Update(job, files, link, timing, events, cancel, New_Session(),

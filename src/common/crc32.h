@@ -1,6 +1,7 @@
 // CRC-32 as Ethernet and zip use it (reflected polynomial 0xEDB88320, initial value and final
 // XOR 0xFFFFFFFF): "123456789" gives 0xCBF43926. The update protocol protects every datagram,
-// every block and every whole file with it.
+// every block and every whole file with it; the record of files written together names each
+// file's CRC-32 (common/file_set.h).
 #pragma once
 
 #include <cstddef>
