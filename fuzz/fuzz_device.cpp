@@ -7,8 +7,8 @@
 // What must hold whatever arrives: every answer decodes and repeats the request's type, session
 // and sequence number; a datagram that does not decode is never answered; and an area the
 // device reports valid holds exactly what its last commit found.
-#include "fuzz_support.h"
 #include "common/crc32.h"
+#include "fuzz_support.h"
 #include "update/protocol/update_protocol.h"
 #include "update/simulator/device_memory.h"
 

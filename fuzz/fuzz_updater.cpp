@@ -14,9 +14,9 @@
 // checked; and where the network only lost, repeated, delayed or damaged datagrams (it never
 // made an answer up), an update reported done left every file in its area, byte for byte,
 // marked valid.
+#include "common/crc32.h"
 #include "fuzz_support.h"
 #include "image/image_builder.h"
-#include "common/crc32.h"
 #include "update/simulator/device_memory.h"
 #include "update/update_job.h"
 #include "update/updater/job_reader.h"
