@@ -29,6 +29,13 @@ inline constexpr int Btn_CAN_Rec_Frame = 29; // "Receive Frames"
 inline constexpr int Btn_CAN_Send_Frame = 30;  // "Send Frames"
 inline constexpr int Hint_CAN_Rec_Frame = 31;  // "Set the CAN Receive Frames Rules"
 inline constexpr int Hint_CAN_Send_Frame = 32; // "Set the CAN Send Frames Rules"
+// Messages of step 6 and of the program's settings file: a lead, where and why, an advice.
+inline constexpr int Image_Not_Built = 1345;          // "The configuration image was not built:"
+inline constexpr int Image_Not_Built_Advice = 1346;   // "Correct the file named above, then..."
+inline constexpr int Banks_Not_Written = 1347;        // "The bank files were not written:"
+inline constexpr int Banks_Not_Written_Advice = 1348; // "Nothing was sent to the device. Remove..."
+inline constexpr int Settings_Not_Saved = 1349;       // "The program's settings were not saved:"
+inline constexpr int Settings_Not_Saved_Advice = 1350; // "Your choices stay in use until the..."
 } // namespace main_text
 
 namespace new_conf_text {

@@ -173,21 +173,43 @@ int Check_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
 }
 
 int Texts_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
-    if (args.size() > 1)
-        return Usage_Error(err, "texts takes at most one language file");
-    Text_Table texts;
-    if (args.size() == 1) {
-        std::error_code failed;
-        if (!fs::is_regular_file(Path_From_Utf8(args[0]), failed)) {
-            err << "zr9cfg: " << args[0] << ": no such language file\n";
-            return Exit_Error;
-        }
-        if (Status loaded = texts.Load_Lng_File(Path_From_Utf8(args[0])); !loaded) {
-            err << "zr9cfg: " << loaded.error().Describe() << "\n";
-            return Exit_Error;
-        }
+    if (args.size() == 1 && args[0] == "--template") {
+        out << Format_Translation_Template();
+        return Exit_Ok;
     }
-    out << Format_Lng_File(texts);
+    const bool missing = !args.empty() && args[0] == "--missing";
+    const Arguments files(args.begin() + (missing ? 1 : 0), args.end());
+    if (files.size() > 1 || (missing && files.empty()))
+        return Usage_Error(err, missing ? "texts --missing takes one language file"
+                                        : "texts takes at most one language file");
+    Text_Table texts;
+    Lng_Report report;
+    if (files.size() == 1) {
+        const fs::path file = Path_From_Utf8(files[0]);
+        std::error_code failed;
+        if (!fs::is_regular_file(file, failed)) {
+            err << "zr9cfg: " << files[0] << ": no such language file\n";
+            return Exit_Error;
+        }
+        Result<std::string> bytes = Read_Whole_File(file);
+        if (!bytes) {
+            err << "zr9cfg: " << bytes.error().Describe() << "\n";
+            return Exit_Error;
+        }
+        report = texts.Apply_Lng_Text(*bytes);
+    }
+    if (!missing) {
+        out << Format_Lng_File(texts);
+        return Exit_Ok;
+    }
+    // The lines a translator adds, each with the English to translate; skipped lines are
+    // named too, as their entries stay English as well.
+    for (const Lng_Report::Rejected_Line& rejected : report.rejected)
+        err << "zr9cfg: " << files[0] << ", line " << rejected.line
+            << ": skipped, not a line \"STR<n> = <text>\" for an entry 0..4199: " << rejected.text
+            << "\n";
+    for (int n : Untranslated_Entries(report))
+        out << Format_Lng_Line(n, Default_Text(n)) << "\n";
     return Exit_Ok;
 }
 

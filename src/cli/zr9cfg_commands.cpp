@@ -24,7 +24,13 @@ const char* const Usage = R"(Usage:
                              with code, file, row, column and message (rows and columns as
                              the grids number them); exit 0 even with warnings
   zr9cfg texts [LNG_FILE]    print the text table, with a language file applied, as a
-                             language file: a template for translators
+                             language file of all 4200 entries
+  zr9cfg texts --template    print the translator's template: every text the program shows,
+                             by index, with its English default
+  zr9cfg texts --missing LNG_FILE
+                             list the entries that the language file leaves at their English
+                             default, as lines "STR<n> = <English>" to translate; lines of the
+                             file that are skipped are named on the error output
   zr9cfg job --workspace DIR --project DIR --ip ADDRESS --option 0|1|2 [--no-read-back]
                              write the update job Ethernet_Update.xml into the workspace
                              (option 0 firmware and configuration, 1 firmware, 2 configuration)

@@ -46,7 +46,7 @@ bool Flush_To_Disk(std::FILE* file) {
 }
 
 Error Write_Error(const fs::path& target, const std::string& reason) {
-    return Error{"cannot be written: " + reason, target, 0};
+    return Error{core_text::Cannot_Be_Written, {reason}, target};
 }
 
 } // namespace
@@ -130,18 +130,18 @@ Result<std::string> Read_Whole_File(const fs::path& file) {
     std::error_code ignored;
     const fs::file_status status = fs::status(file, ignored);
     if (fs::is_directory(status))
-        return Error{"cannot be opened for reading: it is a folder", file, 0};
+        return Error{core_text::Read_A_Folder, {}, file};
     // Opening a named pipe waits for a writer that may never come; a device file never ends.
     if (fs::exists(status) && !fs::is_regular_file(status))
         return Error{core_text::Not_A_Regular_File, {}, file};
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in)
-        return Error{"cannot be opened for reading", file, 0};
+        return Error{core_text::Cannot_Be_Opened, {}, file};
     const std::streamoff size = in.tellg();
     std::string content(size > 0 ? static_cast<size_t>(size) : 0, '\0');
     in.seekg(0);
     if (size > 0 && !in.read(content.data(), size))
-        return Error{"cannot be read", file, 0};
+        return Error{core_text::Cannot_Be_Read, {}, file};
     return content;
 }
 

@@ -88,4 +88,27 @@ inline constexpr Table_Text Not_A_Device_Address{
     4180, "\"%1\" is not a device address: give four numbers from 0 to 255 joined by dots, the "
           "first from 1 to 223"};
 
+// Reading and writing files, each saying what to do next. Slots 4060..4069, free in every model;
+// %1 the system's reason where one is named.
+inline constexpr Table_Text Cannot_Be_Written{
+    4060, "cannot be written (%1); check that the folder exists, that the disk has room and that "
+          "no other program holds the file open, then save again"};
+inline constexpr Table_Text Read_A_Folder{
+    4061, "cannot be opened for reading: it is a folder; give the name of a file"};
+inline constexpr Table_Text Cannot_Be_Opened{
+    4062, "cannot be opened for reading; check that the file exists and that you may read it"};
+inline constexpr Table_Text Cannot_Be_Read{
+    4063, "cannot be read to its end; check the disk, then try again"};
+inline constexpr Table_Text Folder_Not_Created{
+    4064, "the folder cannot be created (%1); check that you may write in the configuration's "
+          "folder"};
+
+// The image builder: what does not fit the device. %1 the bytes needed, %2 the capacity.
+inline constexpr Table_Text Bank2_Too_Long{
+    4065, "the OPC UA variables would make bank 2 %1 bytes long; the device holds at most %2 "
+          "(use fewer or shorter names)"};
+// %1 the frames in the file, %2 the room in the device's table.
+inline constexpr Table_Text Too_Many_Frames{
+    4066, "holds %1 frames; the device's table has room for at most %2"};
+
 } // namespace zr9::core_text

@@ -56,7 +56,7 @@ Status Write_File_Set(const fs::path& folder, const std::vector<Set_File>& files
         Status replaced;
         if (rename) {
             if (std::error_code failed = rename(temporaries[i], target))
-                replaced = Error{"cannot be written: " + failed.message(), target, 0};
+                replaced = Error{core_text::Cannot_Be_Written, {failed.message()}, target};
         } else {
             replaced = Replace_File(temporaries[i], target);
         }

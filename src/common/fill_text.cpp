@@ -36,4 +36,14 @@ std::string Row_Ranges_Text(const std::vector<int>& rows) {
     return text;
 }
 
+std::string Message_With_Details(std::string_view lead, std::string_view details,
+                                 std::string_view advice) {
+    std::string out(lead);
+    out += '\n';
+    out += details;
+    out += "\n\n";
+    out += advice;
+    return out;
+}
+
 } // namespace zr9

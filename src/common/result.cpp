@@ -5,15 +5,21 @@
 
 namespace zr9 {
 
-namespace {
-
 std::string Text_Of(const Table_Text& text, const Text_Source* texts) {
     if (texts != nullptr && text.index >= 0)
         return texts->Get_Text(text.index);
     return std::string(text.english);
 }
 
-} // namespace
+std::string Shown_Name(const std::filesystem::path& file, const std::filesystem::path& workspace) {
+    if (!workspace.empty()) {
+        const std::filesystem::path inside =
+            file.lexically_normal().lexically_relative(workspace.lexically_normal());
+        if (!inside.empty() && *inside.begin() != "..")
+            return Utf8_From_Path(inside);
+    }
+    return Utf8_From_Path(file);
+}
 
 std::string Fill_Text(std::string_view text, const std::vector<std::string>& values) {
     std::string out;
@@ -36,11 +42,12 @@ std::string Error::Words(const Text_Source* texts) const {
     return Fill_Text(Text_Of(text, texts), values);
 }
 
-std::string Error::Describe(const Text_Source* texts) const {
+std::string Error::Describe(const Text_Source* texts,
+                            const std::filesystem::path& workspace) const {
     const std::string words = Words(texts);
     if (file.empty())
         return words;
-    const std::string name = Utf8_From_Path(file);
+    const std::string name = Shown_Name(file, workspace);
     if (line > 0 && column > 0)
         return Fill_Text(Text_Of(core_text::Place_Line_Column, texts),
                          {name, std::to_string(line), std::to_string(column), words});

@@ -31,6 +31,13 @@ public:
 // stays as it is, so that a translation with a mark too many shows it instead of crashing.
 std::string Fill_Text(std::string_view text, const std::vector<std::string>& values);
 
+// The words of `text` in `texts`, or its English default when there is no table.
+std::string Text_Of(const Table_Text& text, const Text_Source* texts);
+
+// A file as the user knows it: relative to the workspace folder (PROJECTS/Demo/ParGen.xml) when
+// it lies inside it, else the whole path.
+std::string Shown_Name(const std::filesystem::path& file, const std::filesystem::path& workspace);
+
 struct Error {
     Error() = default;
     Error(std::string message_, std::filesystem::path file_ = {}, int line_ = 0)
@@ -51,8 +58,9 @@ struct Error {
     // The message alone, from `texts` when the error names an entry of the table.
     std::string Words(const Text_Source* texts = nullptr) const;
     // "FILE, line N, column C: message", "FILE, line N: message", "FILE: message" or just the
-    // message, in the words of `texts` when given.
-    std::string Describe(const Text_Source* texts = nullptr) const;
+    // message, in the words of `texts` when given; FILE relative to `workspace` when given.
+    std::string Describe(const Text_Source* texts = nullptr,
+                         const std::filesystem::path& workspace = {}) const;
 };
 
 // Success, or the error that stopped the operation.

@@ -1,43 +1,51 @@
 #include "common/rule_table_messages.h"
 
-#include "common/utf8_path.h"
+#include "common/fill_text.h"
+#include "common/rule_table_texts.h"
 
 namespace zr9::rule_table_text {
 
-namespace {
-
-std::string Rows(int count) {
-    return std::to_string(count) + (count == 1 ? " row" : " rows");
+std::string Unreadable_On_Open(const Error& error, const Text_Source* texts,
+                               const std::filesystem::path& workspace) {
+    return Message_With_Details(Text_Of(Unreadable_Lead, texts), error.Describe(texts, workspace),
+                                Text_Of(Unreadable_Advice, texts));
 }
 
-} // namespace
-
-std::string Unreadable_On_Open(const Error& error, const Text_Source* texts) {
-    return "The list file cannot be read:\n" + error.Describe(texts) +
-           "\n\nThe list opens empty. OK replaces the file only after you confirm it.";
-}
-
-std::string Replace_Unreadable_Question(const std::filesystem::path& file) {
-    return "The file " + Utf8_From_Path(file) +
-           " could not be read when this window opened.\n"
-           "Replace it with the list shown?";
+std::string Replace_Unreadable_Question(const std::filesystem::path& file, const Text_Source* texts,
+                                        const std::filesystem::path& workspace) {
+    return Fill_Text(Text_Of(Replace_Unreadable_Question_Text, texts),
+                     {Shown_Name(file, workspace)});
 }
 
 std::string Rows_Not_Fitting_On_Open(const std::filesystem::path& file, int rows_not_fitting,
-                                     int rows) {
-    return "The file " + Utf8_From_Path(file) + " holds " + Rows(rows_not_fitting) +
-           " more than the list can hold (" + std::to_string(rows) +
-           ").\nThey are not shown, and saving the list would drop them from the file.";
+                                     int rows, const Text_Source* texts,
+                                     const std::filesystem::path& workspace) {
+    return Fill_Text(
+        Text_Of(Rows_Not_Fitting_On_Open_Text, texts),
+        {Shown_Name(file, workspace), std::to_string(rows), std::to_string(rows_not_fitting)});
 }
 
-std::string Drop_Rows_Question(const std::filesystem::path& file, int rows_not_fitting, int rows) {
-    return "Saving drops the " + Rows(rows_not_fitting) + " after row " + std::to_string(rows) +
-           " from the file " + Utf8_From_Path(file) + ".\nSave anyway?";
+std::string Drop_Rows_Question(const std::filesystem::path& file, int rows_not_fitting, int rows,
+                               const Text_Source* texts, const std::filesystem::path& workspace) {
+    return Fill_Text(
+        Text_Of(Drop_Rows_Question_Text, texts),
+        {Shown_Name(file, workspace), std::to_string(rows), std::to_string(rows_not_fitting)});
 }
 
-std::string Save_Failed(const Error& error, const Text_Source* texts) {
-    return "The list was not saved:\n" + error.Describe(texts) +
-           "\n\nAny earlier file is left as it was.";
+std::string Save_Failed(const Error& error, const Text_Source* texts,
+                        const std::filesystem::path& workspace) {
+    return Message_With_Details(Text_Of(Save_Failed_Lead, texts), error.Describe(texts, workspace),
+                                Text_Of(Save_Failed_Advice, texts));
+}
+
+std::string Csv_Unreadable(const Error& error, const Text_Source* texts) {
+    return Message_With_Details(Text_Of(Csv_Unreadable_Lead, texts), error.Describe(texts),
+                                Text_Of(Csv_Unreadable_Advice, texts));
+}
+
+std::string Csv_Not_Written(const Error& error, const Text_Source* texts) {
+    return Message_With_Details(Text_Of(Csv_Not_Written_Lead, texts), error.Describe(texts),
+                                Text_Of(Csv_Not_Written_Advice, texts));
 }
 
 } // namespace zr9::rule_table_text

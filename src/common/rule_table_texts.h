@@ -2,6 +2,8 @@
 // default of each is in text/default_texts.cpp.
 #pragma once
 
+#include "common/result.h"
+
 namespace zr9::rule_table_text {
 
 // The answers of a paste into a row (see Paste_Check).
@@ -42,5 +44,37 @@ inline constexpr int Csv_Bad_Pick = 1324;
 inline constexpr int Csv_Empty_Key = 1325;
 // "Row %d: the list holds at most %d rows."
 inline constexpr int Csv_Too_Many_Rows = 1326;
+
+// What the list windows say about a list file they cannot take as it is, and about a save that
+// failed. Entries with their English default, so that the messages read the same without a
+// table. A message with details is its lead, the details (where and why, from the Error) and
+// its advice, each on lines of its own: a language file holds no line breaks. "%1", "%2", ...
+// take the values named beside each; a file is named as the workspace shows it
+// (PROJECTS/<configuration>/<file>).
+inline constexpr Table_Text Unreadable_Lead{1330, "The list file cannot be read:"};
+inline constexpr Table_Text Unreadable_Advice{
+    1331, "The list opens empty. Repair the file and open the window again, or enter the list "
+          "anew: OK replaces the file only after you confirm it."};
+// %1 the file.
+inline constexpr Table_Text Replace_Unreadable_Question_Text{
+    1332, "The file %1 could not be read when this window opened. Replace it with the list "
+          "shown?"};
+// %1 the file, %2 the rows the list holds, %3 how many rows come after them.
+inline constexpr Table_Text Rows_Not_Fitting_On_Open_Text{
+    1333, "The file %1 holds more rows than the list can hold (%2): the %3 rows after row %2 are "
+          "not shown. Saving the list would drop them from the file; to keep them, close the "
+          "window with Cancel."};
+// %1 the file, %2 the rows the list holds, %3 how many rows come after them.
+inline constexpr Table_Text Drop_Rows_Question_Text{
+    1334, "Saving drops the %3 rows after row %2 from the file %1. Save anyway?"};
+inline constexpr Table_Text Save_Failed_Lead{1335, "The list was not saved:"};
+inline constexpr Table_Text Save_Failed_Advice{
+    1336, "Any earlier file is left as it was. Remove the cause and save again."};
+inline constexpr Table_Text Csv_Unreadable_Lead{1337, "The CSV file cannot be read:"};
+inline constexpr Table_Text Csv_Unreadable_Advice{
+    1338, "Nothing was imported. Choose another file, or check that you may read it."};
+inline constexpr Table_Text Csv_Not_Written_Lead{1339, "The CSV file was not written:"};
+inline constexpr Table_Text Csv_Not_Written_Advice{
+    1340, "Choose another folder or file name and export again."};
 
 } // namespace zr9::rule_table_text

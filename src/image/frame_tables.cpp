@@ -1,5 +1,6 @@
 #include "image/frame_tables.h"
 
+#include "common/core_texts.h"
 #include "common/little_endian.h"
 #include "common/value_rules.h"
 #include "common/xml_file.h"
@@ -140,11 +141,9 @@ Status Read_Frame_File(const std::filesystem::path& file, const File_Bytes_Funct
     }
     const size_t frames = rows.size();
     if (frames > table.records.size())
-        return Error{"holds " + std::to_string(frames) +
-                         " frames; the device's table has room "
-                         "for at most " +
-                         std::to_string(table.records.size()),
-                     file, 0};
+        return Error{core_text::Too_Many_Frames,
+                     {std::to_string(frames), std::to_string(table.records.size())},
+                     file};
 
     uint32_t position = 0;
     for (pugi::xml_node row : rows) {

@@ -1,6 +1,7 @@
 #include "image/image_builder.h"
 
 #include "common/atomic_file.h"
+#include "common/core_texts.h"
 #include "common/file_set.h"
 #include "image/frame_tables.h"
 #include "image/memory_layout.h"
@@ -31,10 +32,9 @@ Status Check_Bank2_Capacity(const Build_State& state, const Project_Files& files
     const size_t needed = layout::OPC_UA_Block_Offset + OPC_UA_Block_Size(state.OPC_UA_Server);
     if (needed <= layout::Bank_Capacity)
         return {};
-    return Error{"the OPC UA variables would make bank 2 " + std::to_string(needed) +
-                     " bytes long; the device holds at most " +
-                     std::to_string(layout::Bank_Capacity) + " (use fewer or shorter names)",
-                 files.OPC_UA_Server_File, 0};
+    return Error{core_text::Bank2_Too_Long,
+                 {std::to_string(needed), std::to_string(layout::Bank_Capacity)},
+                 files.OPC_UA_Server_File};
 }
 
 } // namespace
@@ -89,7 +89,7 @@ Status Write_Bank_Files(const fs::path& project_dir, const Config_Image& image,
     std::error_code failed;
     fs::create_directories(bin, failed);
     if (failed)
-        return Error{"the folder cannot be created: " + failed.message(), bin, 0};
+        return Error{core_text::Folder_Not_Created, {failed.message()}, bin};
 
     auto as_text = [](const std::vector<uint8_t>& bank) {
         return std::string_view(reinterpret_cast<const char*>(bank.data()), bank.size());

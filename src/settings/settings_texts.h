@@ -68,4 +68,10 @@ inline constexpr int Timeout_Error = 1045; // "Error J1939!! TimeOut must be bet
 inline constexpr int Device_ID_Error = 1046; // "Error J1939!! Device ID J1939 must be between 0..."
 inline constexpr int Poll_Time_Error = 1092; // "Error NTP!! Poll Time must be between 0 and..."
 
+// The settings file itself: a lead, where and why, an advice.
+inline constexpr int File_Unreadable = 1341;        // "The communication settings cannot be read:"
+inline constexpr int File_Unreadable_Advice = 1342; // "The window shows the default settings..."
+inline constexpr int File_Not_Saved = 1343;         // "The communication settings were not saved:"
+inline constexpr int File_Not_Saved_Advice = 1344;  // "Any earlier file is left as it was..."
+
 } // namespace zr9::par_gen_text

@@ -1,6 +1,7 @@
 // The English defaults of the text table. Only the entries that some window of this model
 // shows carry a text; every other entry is a reserved slot holding a single blank.
 #include "common/core_texts.h"
+#include "common/rule_table_texts.h"
 #include "text/text_table.h"
 
 #include <array>
@@ -234,6 +235,43 @@ constexpr Default_Entry Named_Defaults[] = {
     {1325, "Row %d: the column \"%s\" is empty, and a row without it ends the list. Fill it in, "
            "or remove the row."},
     {1326, "Row %d: the list holds at most %d rows."},
+    // The message boxes' own buttons (common/ui/message_box_texts.h).
+    {1327, "Yes"},
+    {1328, "No"},
+    {1329, "OK"},
+    // The list windows' file messages (common/rule_table_texts.h).
+    {rule_table_text::Unreadable_Lead.index, rule_table_text::Unreadable_Lead.english},
+    {rule_table_text::Unreadable_Advice.index, rule_table_text::Unreadable_Advice.english},
+    {rule_table_text::Replace_Unreadable_Question_Text.index,
+     rule_table_text::Replace_Unreadable_Question_Text.english},
+    {rule_table_text::Rows_Not_Fitting_On_Open_Text.index,
+     rule_table_text::Rows_Not_Fitting_On_Open_Text.english},
+    {rule_table_text::Drop_Rows_Question_Text.index,
+     rule_table_text::Drop_Rows_Question_Text.english},
+    {rule_table_text::Save_Failed_Lead.index, rule_table_text::Save_Failed_Lead.english},
+    {rule_table_text::Save_Failed_Advice.index, rule_table_text::Save_Failed_Advice.english},
+    {rule_table_text::Csv_Unreadable_Lead.index, rule_table_text::Csv_Unreadable_Lead.english},
+    {rule_table_text::Csv_Unreadable_Advice.index, rule_table_text::Csv_Unreadable_Advice.english},
+    {rule_table_text::Csv_Not_Written_Lead.index, rule_table_text::Csv_Not_Written_Lead.english},
+    {rule_table_text::Csv_Not_Written_Advice.index,
+     rule_table_text::Csv_Not_Written_Advice.english},
+    // The settings file (settings/settings_texts.h).
+    {1341, "The communication settings cannot be read:"},
+    {1342, "The window shows the default settings. Repair the file and open the window again, "
+           "or press OK to replace it with the settings shown."},
+    {1343, "The communication settings were not saved:"},
+    {1344, "Any earlier file is left as it was. Remove the cause and press OK again."},
+    // Step 6 and the program's settings file (app/app_texts.h).
+    {1345, "The configuration image was not built:"},
+    {1346, "Correct the file named above, then start the update again."},
+    {1347, "The bank files were not written:"},
+    {1348, "Nothing was sent to the device. Remove the cause, then start the update again."},
+    {1349, "The program's settings were not saved:"},
+    {1350, "Your choices stay in use until the program ends. Check that you may write in the "
+           "program's folder."},
+    // The update job file (update/update_texts.h).
+    {1351, "The update job was not written:"},
+    {1352, "The updater was not started. Remove the cause, then press the button again."},
 
     {1400, "Definition of OPC UA Server Variables"},
     {1401, "Definition of OPC UA Server Variables"},
@@ -410,6 +448,13 @@ constexpr Default_Entry Named_Defaults[] = {
            "holds the data page itself, so give it with Data Page 0"},
 
     // The core's own messages (common/core_texts.h), in slots no window of the device uses.
+    {core_text::Cannot_Be_Written.index, core_text::Cannot_Be_Written.english},
+    {core_text::Read_A_Folder.index, core_text::Read_A_Folder.english},
+    {core_text::Cannot_Be_Opened.index, core_text::Cannot_Be_Opened.english},
+    {core_text::Cannot_Be_Read.index, core_text::Cannot_Be_Read.english},
+    {core_text::Folder_Not_Created.index, core_text::Folder_Not_Created.english},
+    {core_text::Bank2_Too_Long.index, core_text::Bank2_Too_Long.english},
+    {core_text::Too_Many_Frames.index, core_text::Too_Many_Frames.english},
     {core_text::Place_File.index, core_text::Place_File.english},
     {core_text::Place_Line.index, core_text::Place_Line.english},
     {core_text::Place_Line_Column.index, core_text::Place_Line_Column.english},
@@ -469,6 +514,10 @@ std::string_view Default_Text(int n) {
     if (n < 0 || n >= Text_Count)
         return {};
     return Defaults[n];
+}
+
+bool Has_Default_Text(int n) {
+    return n >= 0 && n < Text_Count && Defaults[n] != " ";
 }
 
 } // namespace zr9

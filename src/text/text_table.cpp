@@ -104,36 +104,49 @@ Status Text_Table::Load_Lng_File(const std::filesystem::path& file) {
     return {};
 }
 
-void Text_Table::Apply_Lng_Text(std::string_view bytes) {
+Lng_Report Text_Table::Apply_Lng_Text(std::string_view bytes) {
     const std::u16string text = Decode_Lng_Bytes(bytes);
     const std::u16string_view all = text;
 
+    Lng_Report report;
+    int line_number = 0;
+    std::u16string_view line;
+    auto reject = [&] { report.rejected.push_back({line_number, Utf16_To_Utf8(line)}); };
     size_t start = 0;
     while (start < all.size()) {
+        ++line_number;
         size_t end = all.find_first_of(u"\r\n", start);
         if (end == std::u16string_view::npos)
             end = all.size();
-        std::u16string_view line = Trim(all.substr(start, end - start));
+        line = Trim(all.substr(start, end - start));
         start = end + (all.substr(end).starts_with(u"\r\n") ? 2 : 1);
 
         if (!line.starts_with(lng::Line_Prefix))
             continue;
         const size_t equals = line.find(u'=');
-        if (equals == std::u16string_view::npos)
+        if (equals == std::u16string_view::npos) {
+            reject();
             continue;
+        }
         const int n =
             Read_Index(line.substr(lng::Line_Prefix.size(), equals - lng::Line_Prefix.size()));
-        if (n < 0)
+        if (n < 0) {
+            reject();
             continue;
+        }
 
         std::u16string_view value = Trim(line.substr(equals + 1));
-        if (value.empty())
+        if (value.empty()) {
+            reject();
             continue;
+        }
         if (const size_t comment = value.find(lng::Comment_Mark);
             comment != std::u16string_view::npos) {
             value = Trim(value.substr(0, comment));
-            if (value.empty())
+            if (value.empty()) {
+                reject();
                 continue;
+            }
         }
         // The pilcrows keep blanks at the ends that trimming would remove: "¶Page ¶".
         if (value.front() == lng::Pilcrow)
@@ -143,10 +156,25 @@ void Text_Table::Apply_Lng_Text(std::string_view bytes) {
 
         // A NUL would end the text early in every window and file that shows it: such a line
         // is malformed, and the entry keeps its text.
-        if (value.find(u'\0') != std::u16string_view::npos)
+        if (value.find(u'\0') != std::u16string_view::npos) {
+            reject();
             continue;
+        }
         texts_[n] = Utf16_To_Utf8(value);
+        report.set_entries.push_back(n);
     }
+    return report;
+}
+
+std::vector<int> Untranslated_Entries(const Lng_Report& report) {
+    std::vector<bool> set(Text_Count, false);
+    for (int n : report.set_entries)
+        set[static_cast<size_t>(n)] = true;
+    std::vector<int> missing;
+    for (int n = 0; n < Text_Count; ++n)
+        if (Has_Default_Text(n) && !set[static_cast<size_t>(n)])
+            missing.push_back(n);
+    return missing;
 }
 
 void Load_Language(Text_Table& table, const std::filesystem::path& language_dir,

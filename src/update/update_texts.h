@@ -25,5 +25,8 @@ inline constexpr int Cancel_Hint = 1234;      // "Exit without to do the Update"
 inline constexpr int Update_Hint = 1235;      // "Start the update of Device"
 inline constexpr int Device_Not_Found = 1236; // "Device Not Found!"
 inline constexpr int Address_Error = 1237;    // "Error!!! Check the Ip Address"
+// A job file that could not be written: a lead, where and why, an advice.
+inline constexpr int Job_Not_Written = 1351;        // "The update job was not written:"
+inline constexpr int Job_Not_Written_Advice = 1352; // "The updater was not started. Remove the..."
 
 } // namespace zr9::boot_text

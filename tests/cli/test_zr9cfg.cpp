@@ -6,6 +6,7 @@
 #include "text/text_table.h"
 #include "update/updater/job_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -385,6 +386,39 @@ TEST(Zr9cfg_Texts, IsALanguageFileThatReadsBackToTheSameTable) {
     Run_Result missing = Zr9cfg({"texts", (folder / "none.lng").string()});
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_THAT(missing.err, HasSubstr("none.lng: no such language file"));
+}
+
+TEST(Zr9cfg_Texts, MissingListsTheEntriesLeftEnglishWithTheirDefaults) {
+    Temp_Folder folder;
+    // Entry 0 translated, 305 translated to its own English, 4199 a reserved slot, one line
+    // that is skipped; every other entry with a text stays English.
+    const auto lng = folder.Write("Deutsch.lng", "\xEF\xBB\xBFSTR0 = Anfang\r\n"
+                                                 "STR305 = \xC2\xB6Page \xC2\xB6\r\n"
+                                                 "STR4199 = x\r\nSTR7 =\r\n");
+    Run_Result run = Zr9cfg({"texts", "--missing", lng.string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_THAT(run.out, Not(HasSubstr("STR0 =")));
+    EXPECT_THAT(run.out, Not(HasSubstr("STR305 =")));
+    EXPECT_THAT(run.out, StartsWith("STR1 = Step 1\n"));
+    EXPECT_THAT(run.out, HasSubstr("\nSTR9 = \xC2\xB6None Configuration Opened \xC2\xB6\n"));
+    EXPECT_THAT(run.err, HasSubstr("Deutsch.lng, line 4: skipped"));
+
+    size_t lines = 0;
+    for (int n = 0; n < Text_Count; ++n)
+        lines += Has_Default_Text(n) ? 1 : 0;
+    EXPECT_EQ(static_cast<size_t>(std::count(run.out.begin(), run.out.end(), '\n')), lines - 2);
+
+    // The template is what a file that translates nothing leaves missing, and reads as English.
+    Run_Result template_run = Zr9cfg({"texts", "--template"});
+    ASSERT_EQ(template_run.exit_code, 0);
+    Text_Table english;
+    const Lng_Report report = english.Apply_Lng_Text(template_run.out);
+    EXPECT_TRUE(report.rejected.empty());
+    EXPECT_TRUE(Untranslated_Entries(report).empty());
+    for (int n = 0; n < Text_Count; ++n)
+        ASSERT_EQ(english.Get_Text(n), Default_Text(n)) << "entry " << n;
+
+    EXPECT_EQ(Zr9cfg({"texts", "--missing"}).exit_code, 2);
 }
 
 TEST(Zr9cfg_Job, WritesTheJobAsTheUpdateWindowWould) {

@@ -1,7 +1,11 @@
 // The message interface: every box goes to the installed sink, which answers it.
 #include "common/ui/look.h"
+#include "common/ui/message_box_texts.h"
 #include "recording_messages.h"
+#include "text/text_table.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 
 class Message_Box_Test : public QObject {
@@ -16,6 +20,37 @@ private slots:
         QCOMPARE(messages.shown.size(), size_t{3});
         QCOMPARE(messages.shown[0].text, QStringLiteral("Error! Project not Valid"));
         QVERIFY(messages.shown[0].kind == zr9::ui::Message_Kind::Error);
+    }
+
+    // The boxes' own buttons speak the language in use: Yes and No for a question, No the
+    // default, OK for the others; without a table, the English defaults.
+    void The_Buttons_Take_Their_Captions_From_The_Table() {
+        using zr9::ui::Message_Kind;
+        auto captions = [](Message_Kind kind) {
+            const auto box = zr9::ui::Make_Message_Box(nullptr, kind, QStringLiteral("?"));
+            QStringList texts;
+            for (QAbstractButton* button : box->buttons())
+                texts << button->text();
+            texts.sort();
+            return texts;
+        };
+        QCOMPARE(captions(Message_Kind::Question), (QStringList{"No", "Yes"}));
+        QCOMPARE(captions(Message_Kind::Error), QStringList{"OK"});
+
+        zr9::Text_Table german;
+        german.Set_Text(zr9::message_box_text::Yes, "Ja");
+        german.Set_Text(zr9::message_box_text::No, "Nein");
+        german.Set_Text(zr9::message_box_text::Ok, "Weiter");
+        zr9::ui::Set_Message_Texts(&german);
+        QCOMPARE(captions(Message_Kind::Question), (QStringList{"Ja", "Nein"}));
+        QCOMPARE(captions(Message_Kind::Warning), QStringList{"Weiter"});
+
+        const auto question =
+            zr9::ui::Make_Message_Box(nullptr, Message_Kind::Question, QStringLiteral("?"));
+        QCOMPARE(question->defaultButton(), question->button(QMessageBox::No));
+        question->button(QMessageBox::Yes)->click();
+        QCOMPARE(question->result(), int(QMessageBox::Yes));
+        zr9::ui::Set_Message_Texts(nullptr);
     }
 
     void The_Program_Font_Is_Verdana_Or_DejaVu_Sans_At_8_Points() {

@@ -13,6 +13,7 @@
 #include "app/ui/soft_options_window.h"
 #include "app/ui/version_check_client.h"
 #include "app/version_check.h"
+#include "common/fill_text.h"
 #include "common/project_files.h"
 #include "common/ui/look.h"
 #include "common/ui/message_box.h"
@@ -85,10 +86,13 @@ TFQuilloneFirmWare::TFQuilloneFirmWare(Program_State& state,
         options_.check_version = [] { return Check_Version(); };
     if (!options_.show_modal)
         options_.show_modal = [](QDialog& dialog) { return dialog.exec(); };
+    Set_Message_Texts(&state_.Texts);
     FormCreate(workspace_dir);
 }
 
-TFQuilloneFirmWare::~TFQuilloneFirmWare() = default;
+TFQuilloneFirmWare::~TFQuilloneFirmWare() {
+    Set_Message_Texts(nullptr);
+}
 
 void TFQuilloneFirmWare::FormCreate(const std::filesystem::path& workspace_dir) {
     // The text table exists with the state; the window comes next, so that the start-up
@@ -375,12 +379,18 @@ void TFQuilloneFirmWare::Update_Device() {
         return;
     const Result<Config_Image> image = Build_Image(files);
     if (!image) {
-        Show_Error(this, Q(image.error().Describe(&state_.Texts)));
+        Show_Error(this,
+                   Q(Message_With_Details(texts.Get_Text(main_text::Image_Not_Built),
+                                          image.error().Describe(&texts, state_.Workspace_Dir),
+                                          texts.Get_Text(main_text::Image_Not_Built_Advice))));
         return;
     }
     const Status written = Write_Bank_Files(state_.Project_Dir, *image);
     if (!written) {
-        Show_Error(this, Q(written.error().Describe(&state_.Texts)));
+        Show_Error(this,
+                   Q(Message_With_Details(texts.Get_Text(main_text::Banks_Not_Written),
+                                          written.error().Describe(&texts, state_.Workspace_Dir),
+                                          texts.Get_Text(main_text::Banks_Not_Written_Advice))));
         return;
     }
     boot_->Form_Type = TFBoot::Form_Type_Ethernet_Update; // this model's only mode
@@ -428,7 +438,10 @@ void TFQuilloneFirmWare::L_NorvexClick() {
 void TFQuilloneFirmWare::Save_Settings_Or_Report() {
     const Status saved = Save_Setting(state_);
     if (!saved)
-        Show_Error(this, Q(saved.error().Describe(&state_.Texts)));
+        Show_Error(this, Q(Message_With_Details(
+                             state_.Texts.Get_Text(main_text::Settings_Not_Saved),
+                             saved.error().Describe(&state_.Texts, state_.Workspace_Dir),
+                             state_.Texts.Get_Text(main_text::Settings_Not_Saved_Advice))));
 }
 
 void TFQuilloneFirmWare::paintEvent(QPaintEvent* event) {

@@ -9,6 +9,10 @@
 class QMessageBox;
 class QWidget;
 
+namespace zr9 {
+class Text_Source;
+}
+
 namespace zr9::ui {
 
 enum class Message_Kind { Error, Warning, Information, Question };
@@ -20,8 +24,16 @@ public:
     virtual Message_Answer Show(QWidget* parent, Message_Kind kind, const QString& text) = 0;
 };
 
-// Error, warning and information boxes have an OK button; a question has Yes and No.
+// Error, warning and information boxes have an OK button; a question has Yes and No. The
+// buttons are captioned from the text table set by Set_Message_Texts.
 Message_Answer Show_Message(QWidget* parent, Message_Kind kind, const QString& text);
+// The box Show_Message shows, for a look at it without waiting for an answer.
+std::unique_ptr<QMessageBox> Make_Message_Box(QWidget* parent, Message_Kind kind,
+                                              const QString& text);
+
+// The table the boxes' own buttons take their captions from (the program's one table, which
+// outlives every box); nullptr leaves the English defaults.
+void Set_Message_Texts(const Text_Source* texts);
 
 inline void Show_Error(QWidget* parent, const QString& text) {
     Show_Message(parent, Message_Kind::Error, text);

@@ -195,11 +195,13 @@ void Rule_Table_Window::FormShow() {
     grid_->Go_To({1, 1});
 
     if (file_unreadable_)
-        Show_Error(this, Q(rule_table_text::Unreadable_On_Open(load->error(), &state_.Texts)));
+        Show_Error(this, Q(rule_table_text::Unreadable_On_Open(load->error(), &state_.Texts,
+                                                               state_.Workspace_Dir)));
     else if (rows_not_fitting_ > 0)
         Show_Message(
             this, Message_Kind::Warning,
-            Q(rule_table_text::Rows_Not_Fitting_On_Open(file, rows_not_fitting_, Table().Rows())));
+            Q(rule_table_text::Rows_Not_Fitting_On_Open(file, rows_not_fitting_, Table().Rows(),
+                                                        &state_.Texts, state_.Workspace_Dir)));
 }
 
 void Rule_Table_Window::Btn_OKClick() {
@@ -211,15 +213,17 @@ void Rule_Table_Window::Btn_OKClick() {
     if (!Resolve_Unwritten_Rows(gaps_closed) || (gaps_closed && !Check_List()))
         return;
     const std::filesystem::path file = List_File();
-    if (file_unreadable_ &&
-        !Ask_Yes_No(this, Q(rule_table_text::Replace_Unreadable_Question(file))))
+    if (file_unreadable_ && !Ask_Yes_No(this, Q(rule_table_text::Replace_Unreadable_Question(
+                                                  file, &state_.Texts, state_.Workspace_Dir))))
         return;
     if (!file_unreadable_ && rows_not_fitting_ > 0 &&
-        !Ask_Yes_No(
-            this, Q(rule_table_text::Drop_Rows_Question(file, rows_not_fitting_, Table().Rows()))))
+        !Ask_Yes_No(this,
+                    Q(rule_table_text::Drop_Rows_Question(file, rows_not_fitting_, Table().Rows(),
+                                                          &state_.Texts, state_.Workspace_Dir))))
         return;
     if (Status saved = list_->Save(file); !saved) {
-        Show_Error(this, Q(rule_table_text::Save_Failed(saved.error(), &state_.Texts)));
+        Show_Error(this, Q(rule_table_text::Save_Failed(saved.error(), &state_.Texts,
+                                                        state_.Workspace_Dir)));
         return;
     }
     file_unreadable_ = false;
@@ -457,7 +461,7 @@ void Rule_Table_Window::Export_Csv() {
         return;
     const std::string csv = list_->Export_Csv(state_.Texts, Local_Csv_Separator());
     if (Status written = Write_File_Atomically(Path(file), csv); !written)
-        Show_Error(this, Q(rule_table_text::Save_Failed(written.error())));
+        Show_Error(this, Q(rule_table_text::Csv_Not_Written(written.error(), &state_.Texts)));
 }
 
 void Rule_Table_Window::Import_Csv() {
@@ -467,7 +471,7 @@ void Rule_Table_Window::Import_Csv() {
         return;
     const Result<std::string> bytes = Read_Whole_File(Path(file));
     if (!bytes.ok()) {
-        Show_Error(this, Q(bytes.error().Describe()));
+        Show_Error(this, Q(rule_table_text::Csv_Unreadable(bytes.error(), &state_.Texts)));
         return;
     }
     std::optional<Csv_Import> imported;

@@ -1,5 +1,6 @@
 #include "settings/ui/par_gen_window.h"
 
+#include "common/fill_text.h"
 #include "common/j1939_bit_rates.h"
 #include "common/ui/look.h"
 #include "common/ui/message_box.h"
@@ -468,7 +469,10 @@ void TFParGen::FormShow() {
         Show_Settings(loaded.value());
     } else {
         // The user sees the defaults, and OK replaces the broken file with them.
-        Show_Error(this, Q(loaded.error().Describe(&state_.Texts)));
+        Show_Error(this, Q(Message_With_Details(
+                             state_.Texts.Get_Text(par_gen_text::File_Unreadable),
+                             loaded.error().Describe(&state_.Texts, state_.Workspace_Dir),
+                             state_.Texts.Get_Text(par_gen_text::File_Unreadable_Advice))));
         Show_Settings(ParGen_Settings{});
     }
 }
@@ -519,7 +523,10 @@ void TFParGen::Btn_OKClick() {
         return;
     }
     if (Status saved = Save_ParGen(state_.ParGen_File, settings); !saved) {
-        Show_Error(this, Q(saved.error().Describe(&state_.Texts)));
+        Show_Error(this, Q(Message_With_Details(
+                             state_.Texts.Get_Text(par_gen_text::File_Not_Saved),
+                             saved.error().Describe(&state_.Texts, state_.Workspace_Dir),
+                             state_.Texts.Get_Text(par_gen_text::File_Not_Saved_Advice))));
         return;
     }
     accept();

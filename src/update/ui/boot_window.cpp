@@ -1,5 +1,6 @@
 #include "update/ui/boot_window.h"
 
+#include "common/fill_text.h"
 #include "common/ui/look.h"
 #include "common/ui/message_box.h"
 #include "common/ui/qt_text.h"
@@ -275,7 +276,10 @@ void TFBoot::Btn_UpdateClick() {
         state_.Workspace_Dir, state_.Master_Dir, state_.Project_Dir, state_.Device_IP,
         state_.Update_Option_Index, state_.Update_Read_Back);
     if (!job) {
-        Show_Error(this, Q(job.error().Describe(&state_.Texts)));
+        Show_Error(this, Q(Message_With_Details(
+                             state_.Texts.Get_Text(boot_text::Job_Not_Written),
+                             job.error().Describe(&state_.Texts, state_.Workspace_Dir),
+                             state_.Texts.Get_Text(boot_text::Job_Not_Written_Advice))));
         return;
     }
     if (start_program_)
