@@ -1,9 +1,18 @@
 // The commands of zr9cfg, each given its arguments after the command name.
 #pragma once
 
+#include "common/result.h"
+
+#include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace zr9 {
+struct Commissioning_Report;
+class Text_Lookup;
+} // namespace zr9
 
 namespace zr9::cli {
 
@@ -21,6 +30,13 @@ int Texts_Command(const Arguments& args, std::ostream& out, std::ostream& err);
 int Job_Command(const Arguments& args, std::ostream& out, std::ostream& err);
 int Export_Csv_Command(const Arguments& args, std::ostream& out, std::ostream& err);
 int Import_Csv_Command(const Arguments& args, std::ostream& out, std::ostream& err);
+// Writes a report as a PDF file; zr9cfg has none (a PDF is drawn by Qt, which zr9cfg does
+// without) and refuses --pdf, zr9report passes its Qt writer.
+using Report_Pdf_Writer =
+    std::function<Status(const Commissioning_Report& report, const Text_Lookup& texts,
+                         const std::filesystem::path& file)>;
+int Report_Command(const Arguments& args, std::ostream& out, std::ostream& err,
+                   const Report_Pdf_Writer& write_pdf = {});
 
 // "zr9cfg: <problem>" and the usage on `err`; returns Exit_Usage.
 int Usage_Error(std::ostream& err, const std::string& problem);

@@ -12,12 +12,14 @@
 #include "j1939/transmit_frames.h"
 #include "lint/list_lint.h"
 #include "opcua/opcua_variables.h"
+#include "report/commissioning_report.h"
 #include "settings/pargen_settings.h"
 #include "settings/pargen_validation.h"
 #include "text/lng_file_writer.h"
 #include "text/text_table.h"
 #include "update/update_job.h"
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -395,6 +397,89 @@ int Lint_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
     for (const Error& error : lint.unreadable)
         err << "zr9cfg: " << error.Describe() << "\n";
     return lint.unreadable.empty() ? Exit_Ok : Exit_Error;
+}
+
+namespace {
+
+// The local date and time, as the report prints it.
+std::string Now_Text() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+// The firmware an update from this workspace writes: MASTER beside PROJECTS, when it is there.
+fs::path Workspace_Firmware(const Parsed_Options& options, const fs::path& project_dir) {
+    if (const std::optional<std::string> firmware = options.Value("--firmware"))
+        return Path_From_Utf8(*firmware);
+    const fs::path workspace = options.Value("--workspace")
+                                   ? Path_From_Utf8(*options.Value("--workspace"))
+                                   : fs::absolute(project_dir).parent_path().parent_path();
+    const fs::path firmware = workspace / Master_Folder / Firmware_File_Name;
+    std::error_code failed;
+    return fs::is_regular_file(firmware, failed) ? firmware : fs::path();
+}
+
+} // namespace
+
+int Report_Command(const Arguments& args, std::ostream& out, std::ostream& err,
+                   const Report_Pdf_Writer& write_pdf) {
+    Parsed_Options options = Parse_Options(
+        args, {"--html", "--pdf", "--device", "--firmware", "--workspace", "--language"}, {});
+    if (!options.problem.empty())
+        return Usage_Error(err, options.problem);
+    if (options.plain.size() != 1)
+        return Usage_Error(err, "report takes exactly one configuration folder");
+    if (!options.Value("--html") && !options.Value("--pdf"))
+        return Usage_Error(err, "report needs --html FILE or --pdf FILE");
+    if (options.Value("--pdf") && !write_pdf) {
+        err << "zr9cfg: a PDF is drawn by Qt, which zr9cfg does without; zr9report, beside "
+               "Quillon, takes the same arguments and writes --pdf FILE\n";
+        return Exit_Usage;
+    }
+    if (std::optional<std::string> problem = Language_Problem(options))
+        return Usage_Error(err, *problem);
+
+    const fs::path project_dir = Path_From_Utf8(options.plain[0]);
+    if (!Is_Project_Folder(project_dir, err))
+        return Exit_Error;
+    Text_Table texts;
+    Load_Texts(options, texts, err);
+
+    Report_Facts facts;
+    facts.project_dir = project_dir;
+    facts.date = Now_Text();
+    facts.device_address = options.Value("--device").value_or("");
+    facts.firmware_file = Workspace_Firmware(options, project_dir);
+    const Commissioning_Report report = Gather_Report(facts, texts);
+
+    int exit_code = Exit_Ok;
+    if (const std::optional<std::string> html = options.Value("--html")) {
+        const fs::path file = Path_From_Utf8(*html);
+        if (Status written = Write_File_Atomically(file, Report_Html(report, texts)); !written) {
+            err << "zr9cfg: " << written.error().Describe() << "\n";
+            exit_code = Exit_Error;
+        } else {
+            out << Utf8_From_Path(file) << "\n";
+        }
+    }
+    if (const std::optional<std::string> pdf = options.Value("--pdf")) {
+        const fs::path file = Path_From_Utf8(*pdf);
+        if (Status written = write_pdf(report, texts, file); !written) {
+            err << "zr9cfg: " << written.error().Describe() << "\n";
+            exit_code = Exit_Error;
+        } else {
+            out << Utf8_From_Path(file) << "\n";
+        }
+    }
+    return exit_code;
 }
 
 } // namespace zr9::cli

@@ -44,6 +44,14 @@ const char* const Usage = R"(Usage:
                              tab; columns named by their titles in English or the given
                              language), checked as its window checks them; when any row is
                              refused, each is reported and nothing is written
+  zr9cfg report PROJECT_DIR --html FILE [--device ADDRESS] [--firmware FILE]
+                [--workspace DIR --language NAME]
+                             write the commissioning report as an HTML page: configuration,
+                             date, device address, firmware and its CRC-32, the settings, the
+                             three lists, the warnings, the picture of the data areas, each
+                             bank's size and CRC-32 and the parameter block checksum; the
+                             firmware is MASTER/SimZR9.sim of the workspace unless given. A
+                             PDF needs Qt: zr9report takes the same arguments and --pdf FILE
   zr9cfg --help              show this help
 
 A configuration folder holds ParGen.xml, OPC_UA_Server.xml, J1939_Rec_Frames.xml and
@@ -84,6 +92,8 @@ int Run_Zr9cfg(const std::vector<std::string>& args, std::ostream& out, std::ost
         return Export_Csv_Command(rest, out, err);
     if (command == "import-csv")
         return Import_Csv_Command(rest, out, err);
+    if (command == "report")
+        return Report_Command(rest, out, err);
     return Usage_Error(err, "unknown command \"" + command + "\"");
 }
 

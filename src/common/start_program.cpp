@@ -30,8 +30,8 @@ constexpr std::chrono::milliseconds Poll_Step{10};
 
 #ifdef _WIN32
 
-void Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, bool tipo,
-                   const Start_Program_Options& options) {
+Program_Exit Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter,
+                           bool tipo, const Start_Program_Options& options) {
     const std::wstring file = NomeSW.wstring();
     const std::wstring parameters =
         std::filesystem::path(std::u8string(Parameter.begin(), Parameter.end()))
@@ -57,15 +57,17 @@ void Start_Program(const std::filesystem::path& NomeSW, const std::string& Param
             Sleep(static_cast<DWORD>(Poll_Step.count()));
     };
 
+    Program_Exit ended;
     if (started) {
         const Clock::time_point start = Clock::now();
         for (;;) {
             DWORD exit_code = STILL_ACTIVE;
             if (!GetExitCodeProcess(request.hProcess, &exit_code))
-                exit_code = 0; // a process that cannot be asked is not waited for
+                break; // a process that cannot be asked is not waited for
             // A program that itself ends with 259 looks as if it still ran; the bound ends
             // the wait then.
             if (exit_code != STILL_ACTIVE) {
+                ended = static_cast<int>(exit_code);
                 wait_step();
                 break;
             }
@@ -77,6 +79,7 @@ void Start_Program(const std::filesystem::path& NomeSW, const std::string& Param
     }
     if (event)
         CloseHandle(event);
+    return ended;
 }
 
 #else
@@ -104,8 +107,8 @@ std::vector<std::string> Split_On_Blanks(const std::string& text) {
 } // namespace
 
 // Shown or hidden makes no difference here: the started program decides its own windows.
-void Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, bool,
-                   const Start_Program_Options& options) {
+Program_Exit Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, bool,
+                           const Start_Program_Options& options) {
     std::string program = NomeSW.string();
     std::vector<std::string> words = Split_On_Blanks(Parameter);
     std::vector<char*> arguments;
@@ -116,7 +119,7 @@ void Start_Program(const std::filesystem::path& NomeSW, const std::string& Param
 
     pid_t child = 0;
     if (posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments.data(), environ) != 0)
-        return;
+        return std::nullopt;
 
     const Clock::time_point start = Clock::now();
     for (;;) {
@@ -125,7 +128,9 @@ void Start_Program(const std::filesystem::path& NomeSW, const std::string& Param
         const bool ended = answer == child || (answer < 0 && errno != EINTR);
         if (ended) {
             std::this_thread::sleep_for(Poll_Step);
-            return;
+            if (answer == child && WIFEXITED(status))
+                return WEXITSTATUS(status);
+            return std::nullopt;
         }
         if (Clock::now() - start >= options.bound) {
             // It keeps running on its own; someone must still collect its end, or it would
@@ -135,7 +140,7 @@ void Start_Program(const std::filesystem::path& NomeSW, const std::string& Param
                 while (waitpid(child, &ignored, 0) < 0 && errno == EINTR) {
                 }
             }).detach();
-            return;
+            return std::nullopt;
         }
         std::this_thread::sleep_for(Poll_Step);
     }

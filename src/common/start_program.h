@@ -1,11 +1,13 @@
 // Starts an external program and waits for it to end, at most 150000 ms, without handling
-// window messages. Every failure is silent: the caller is never told whether the program
-// started, ended or timed out. The platform's process calls live behind this interface.
+// window messages. Every failure is silent: nothing is shown, and the caller learns only the
+// program's exit code when it ended within the bound (none when it could not start or still
+// runs). The platform's process calls live behind this interface.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace zr9 {
@@ -21,13 +23,16 @@ struct Start_Program_Options {
 inline constexpr bool Start_Shown = false;
 inline constexpr bool Start_Hidden = true;
 
+// The exit code, when the program ended within the bound.
+using Program_Exit = std::optional<int>;
+
 // `NomeSW` the program file, `Parameter` its command line (may be empty), `tipo` the window
 // mode: Start_Shown or Start_Hidden.
-void Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, bool tipo,
-                   const Start_Program_Options& options = {});
+Program_Exit Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter,
+                           bool tipo, const Start_Program_Options& options = {});
 
 // How windows reach Start_Program, so that tests can see the calls instead.
 using Start_Program_Function =
-    std::function<void(const std::filesystem::path&, const std::string&, bool)>;
+    std::function<Program_Exit(const std::filesystem::path&, const std::string&, bool)>;
 
 } // namespace zr9

@@ -64,6 +64,11 @@ template <size_t N> int32_t Number(const Row_Attributes<N>& row, size_t i, int32
     return row.Has(i) ? Read_Int(row.Text(i), fallback) : fallback;
 }
 
+// The one rule of where frame data land: right after the frame before.
+uint32_t Next_Data_Offset(uint32_t offset, uint16_t bytes) {
+    return offset + bytes;
+}
+
 // "Y" in either case.
 bool Is_Yes_Any_Case(std::string_view text) {
     return text == "Y" || text == "y";
@@ -83,7 +88,7 @@ TJ1939_Frame Receive_Frame(pugi::xml_node element, bool peer_to_peer, uint32_t d
     record.TP = Is_Yes(row.Text(R_TP)) ? 1 : 0;
     record.Data_Offset = static_cast<uint16_t>(data_position);
     record.TP_Start = static_cast<uint16_t>(Number(row, R_TP_Start, 0));
-    record.TP_NByte = static_cast<uint16_t>(Number(row, R_TP_NByte, frame_file::Default_TP_NByte));
+    record.TP_NByte = Frame_Data_Bytes(row.Text(R_TP_NByte));
     if (Is_Yes_Any_Case(row.Text(R_OnRequest)))
         record.Frame_Flags |= frame::Flag_Receive_On_Request;
     record.OnReq_Time = static_cast<uint32_t>(Number(row, R_OnReq_Time, 0));
@@ -108,8 +113,8 @@ TJ1939_Frame Transmit_Frame(pugi::xml_node element, uint32_t data_position) {
         record.Frame_Flags |= frame::Flag_On_Timer;
         record.Send_Timer = static_cast<uint32_t>(Number(row, T_SendTimer, 0));
     }
-    const int32_t bytes = Number(row, T_TP_NByte, frame_file::Default_TP_NByte);
-    record.TP_NByte = static_cast<uint16_t>(bytes);
+    const int32_t bytes = Read_Int(row.Text(T_TP_NByte), frame_file::Default_TP_NByte);
+    record.TP_NByte = Frame_Data_Bytes(row.Text(T_TP_NByte));
     record.TP = bytes > 8 ? 1 : 0;
     record.Data_Offset = static_cast<uint16_t>(data_position);
     record.TP_Start = 0;
@@ -149,7 +154,7 @@ Status Read_Frame_File(const std::filesystem::path& file, const File_Bytes_Funct
     for (pugi::xml_node row : rows) {
         TJ1939_Frame& record = table.records[table.count++];
         record = make_record(row, position);
-        position += record.TP_NByte;
+        position = Next_Data_Offset(position, record.TP_NByte);
     }
     table.data_total = position;
     return {};
@@ -182,6 +187,21 @@ Status Read_J1939_Frames(const std::filesystem::path& rec_file,
     block.Set_U32(param::Send_Frame_Count, send_table.count);
     block.Set_U32(param::Send_Data_Total, send_table.data_total);
     return {};
+}
+
+uint16_t Frame_Data_Bytes(std::string_view tp_nbyte) {
+    return static_cast<uint16_t>(Read_Int(tp_nbyte, frame_file::Default_TP_NByte));
+}
+
+std::vector<uint32_t> Frame_Data_Offsets(const std::vector<uint16_t>& bytes) {
+    std::vector<uint32_t> offsets;
+    offsets.reserve(bytes.size());
+    uint32_t position = 0;
+    for (const uint16_t frame_bytes : bytes) {
+        offsets.push_back(position);
+        position = Next_Data_Offset(position, frame_bytes);
+    }
+    return offsets;
 }
 
 void Write_Frame_Record(const TJ1939_Frame& record, uint8_t* at) {

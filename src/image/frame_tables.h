@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace zr9 {
@@ -47,6 +48,16 @@ Status Read_J1939_Frames(const std::filesystem::path& rec_file,
                          const std::filesystem::path& send_file, const File_Bytes_Function& read,
                          uint32_t J1939_Data_Timeout, Param_Block& block, Frame_Table& rec_table,
                          Frame_Table& send_table);
+
+// How many data bytes a frame keeps or sends, from its TP_NByte text as the record stores it:
+// a text that is not a number, and a missing attribute (pass ""), count as one CAN frame's
+// 8 bytes.
+uint16_t Frame_Data_Bytes(std::string_view tp_nbyte);
+
+// Where the data of a list's frames land in their data area: in list order, each frame's bytes
+// right after those of the frame before it. Gives each frame's Data_Offset, in the order of
+// `bytes`; the record stores it in 16 bits.
+std::vector<uint32_t> Frame_Data_Offsets(const std::vector<uint16_t>& bytes);
 
 // Serialises one record as its 32 bytes.
 void Write_Frame_Record(const TJ1939_Frame& frame, uint8_t* at);

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "j1939/frame_format.h"
+#include "j1939/receive_frames.h"
+#include "j1939/transmit_frames.h"
+#include "opcua/opcua_variables.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +37,13 @@ inline constexpr uint32_t OPC_UA_Block_Address =
     Bank2_Device_Address + OPC_UA_Block_Offset; // 0x88000
 static_assert(Send_Table_Offset == Rec_Table_Offset + Frame_Table_Size);
 static_assert(OPC_UA_Block_Offset == Send_Table_Offset + Frame_Table_Size);
+
+// The device's data areas, in bytes: the internal data array that the OPC UA variables address
+// by Position, and the receive and transmit data areas that the frames' data fill in list
+// order (each frame record's Data_Offset). The lists' checks hold the lists to the same sizes.
+inline constexpr size_t Data_Array_Size = OPC_UA_Position_Limit;            // 2000
+inline constexpr size_t Rec_Data_Area_Size = receive_j1939::NUM_BYTE_IN;    // 1440
+inline constexpr size_t Send_Data_Area_Size = transmit_j1939::NUM_BYTE_OUT; // 512
 
 // Fields of the parameter block (offsets from the start of bank 1).
 namespace param {

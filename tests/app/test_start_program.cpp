@@ -98,6 +98,21 @@ TEST(StartProgram, TheUtf8ParameterReachesTheProgramIntact) {
     }
 }
 
+TEST(StartProgram, TheExitCodeComesBackOnlyFromAProgramThatEndedWithinTheBound) {
+    test::Temp_Folder folder;
+    const Sleeper ends(folder / "ends");
+    EXPECT_EQ(Start_Program(ends.program, "0", false, Start_Program_Options{20s}), 0);
+    const Sleeper runs_on(folder / "runs on");
+    EXPECT_EQ(Start_Program(runs_on.program, "2000", false, Start_Program_Options{100ms}),
+              std::nullopt);
+    EXPECT_TRUE(runs_on.Wait_For_End());
+    EXPECT_EQ(Start_Program("/nonexistent/program", "", false, Start_Program_Options{20s}),
+              std::nullopt);
+#ifndef _WIN32
+    EXPECT_EQ(Start_Program("/bin/false", "", false, Start_Program_Options{20s}), 1);
+#endif
+}
+
 TEST(StartProgram, AProgramThatCannotBeStartedReturnsAtOnceSilently) {
     EXPECT_LT(Time_Of("/nonexistent/program", "", 20s), 10s);
 }

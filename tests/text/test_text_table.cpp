@@ -57,11 +57,13 @@ TEST(Default_Texts, Only_The_Windows_Of_This_Model_Carry_Texts) {
     // 1310..1326: the lists' CSV export and import, in the free slots of the paste messages;
     // 1327..1352: the message boxes' buttons and the windows' messages about files;
     // 3900..3924: the grids' editing; 3950..3971: the warnings about the lists and the frame
-    // checks that the data page needed; 4060..4066: the core's messages about reading and
-    // writing files; 4150..4198: the core's own messages, in the reserved tail.
+    // checks that the data page needed; 3980..4019: the picture of the data areas and the
+    // commissioning report; 4060..4066: the core's messages about reading and writing files;
+    // 4150..4198: the core's own messages, in the reserved tail.
     const Block blocks[] = {{0, 68},      {100, 110},   {200, 207},   {300, 321},   {400, 1177},
                             {1200, 1237}, {1300, 1302}, {1310, 1352}, {1400, 1430}, {3300, 3347},
-                            {3400, 3443}, {3900, 3924}, {3950, 3971}, {4060, 4066}, {4150, 4198}};
+                            {3400, 3443}, {3900, 3924}, {3950, 3971}, {3980, 4019}, {4060, 4066},
+                            {4150, 4198}};
     int named = 0;
     for (int n = 0; n < Text_Count; ++n) {
         const std::string_view text = Default_Text(n);
@@ -78,7 +80,7 @@ TEST(Default_Texts, Only_The_Windows_Of_This_Model_Carry_Texts) {
         EXPECT_EQ(text.find("/#/"), std::string_view::npos) << "entry " << n;
         EXPECT_EQ(text.find("¶"), std::string_view::npos) << "entry " << n;
     }
-    EXPECT_EQ(named, 304 + 17 + 23 + 20 + 31 + 26 + 7);
+    EXPECT_EQ(named, 304 + 17 + 23 + 20 + 31 + 26 + 7 + 40);
 }
 
 TEST(Text_Table, Indices_Outside_The_Table) {

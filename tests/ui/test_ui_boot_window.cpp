@@ -38,6 +38,8 @@ struct Fixture {
     zr9::test::Fake_Clock clock;
     zr9::test::Recording_Messages messages;
     std::vector<Started> started;
+    // How the updater ends: none when it could not start or outlived the wait.
+    zr9::Program_Exit updater_exit;
     std::unique_ptr<zr9::ui::TFBoot> window;
 
     Fixture() {
@@ -48,6 +50,7 @@ struct Fixture {
             state,
             [this](const fs::path& program, const std::string& parameter, bool hidden) {
                 started.push_back({program, parameter, hidden});
+                return updater_exit;
             },
             nullptr, network.Opener(), &clock);
     }
@@ -204,6 +207,23 @@ private slots:
         QCOMPARE(f.started[0].hidden, false);
         QVERIFY(f.window->isVisible()); // the window stays open
         QVERIFY(f.Find<QPushButton>("Btn_Update")->isEnabled());
+    }
+
+    void Only_An_Update_The_Device_Took_Runs_What_Follows_It() {
+        // The updater exits 0 only when every operation was done.
+        const std::pair<zr9::Program_Exit, int> cases[] = {
+            {std::nullopt, 0}, {1, 0}, {3, 0}, {0, 1}};
+        for (const auto& [exit_code, runs] : cases) {
+            Fixture f;
+            int after = 0;
+            f.window->Set_After_Update([&after] { ++after; });
+            f.updater_exit = exit_code;
+            f.window->show();
+            f.Type_Address({"127", "0", "0", "1"});
+            f.window->Btn_UpdateClick();
+            QCOMPARE(f.started.size(), size_t{1});
+            QCOMPARE(after, runs);
+        }
     }
 
     void A_Silent_Device_Is_Not_Found_After_The_5000_ms_Bound() {

@@ -8,14 +8,24 @@
 #include "app/ui/quillon_app.h"
 #include "app/ui/soft_options_window.h"
 #include "app/version_check.h"
+#include "common/crc32.h"
 #include "common/ui/qt_text.h"
+#include "common/ui/rule_table_model.h"
+#include "image/image_builder.h"
+#include "opcua/opcua_variables.h"
+#include "opcua/ui/opcua_window.h"
 #include "recording_messages.h"
+#include "report/commissioning_report.h"
+#include "report/ui/data_areas_window.h"
+#include "run_program.h"
 #include "temp_folder.h"
 #include "update/ui/boot_window.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
@@ -40,6 +50,8 @@ struct Harness {
     bool newer = false;
     // Plays the user in a modal window; by default the window is closed at once.
     std::function<int(QDialog&)> user = [](QDialog&) { return int(QDialog::Rejected); };
+    // Where the commissioning report goes; empty: the user cancels.
+    fs::path report_file;
     std::unique_ptr<zr9::ui::Quillon_App> app;
 
     void Start(std::chrono::milliseconds first_period = zr9::ui::First_Check_Period,
@@ -56,7 +68,12 @@ struct Harness {
             shown.push_back(&dialog);
             return user(dialog);
         };
-        options.start_program = [](const fs::path&, const std::string&, bool) {};
+        options.start_program = [](const fs::path&, const std::string&, bool) {
+            return zr9::Program_Exit{};
+        };
+        options.choose_report_file = [this](QWidget*, const fs::path&) {
+            return zr9::ui::Q_Path(report_file);
+        };
         app = std::make_unique<zr9::ui::Quillon_App>(workspace.path(), options);
         app->Show();
         // The other windows follow the main window's first paint.
@@ -76,6 +93,15 @@ struct Harness {
     void Click(const char* button) { Find<QPushButton>(button)->click(); }
     zr9::Stored_Settings Saved() { return zr9::Read_Settings_File(workspace / "Quillon.xml"); }
 };
+
+// The example configuration as the configuration `name` of the harness's workspace.
+fs::path Copy_Example(Harness& h, const char* name) {
+    const fs::path project = h.workspace / "PROJECTS" / name;
+    for (const auto& file : fs::directory_iterator(ZR9_EXAMPLES_DIR "/Demo_Truck"))
+        fs::copy_file(file.path(), project / file.path().filename(),
+                      fs::copy_options::overwrite_existing);
+    return project;
+}
 
 void Save_Screenshot(QWidget& window, const char* name) {
     QVERIFY(window.grab().save(QStringLiteral(ZR9_SCREENSHOT_DIR "/%1.png").arg(name)));
@@ -286,6 +312,96 @@ private slots:
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
         Save_Screenshot(*box, "Step6_Warnings");
+    }
+
+    void The_Grid_Menu_Shows_The_Data_Areas_With_The_List_As_Edited() {
+        Harness h;
+        h.Start();
+        QVERIFY(!zr9::Create_Configuration(h.State(), "Line 1"));
+        Copy_Example(h, "Line 1");
+        zr9::ui::TFOPC_UA_Server_Access& window = *h.Main().FOPC_UA_Server_Access();
+        window.FormShow();
+        // Typed, not saved: a variable on the bytes of row 1.
+        const int row = window.List().Rows_In_List() + 1;
+        for (const auto& [column, text] :
+             {std::pair{zr9::Col_Type, "Int16"}, std::pair{zr9::Col_Position, "0"},
+              std::pair{zr9::Col_Name, "Typed"}})
+            QVERIFY(window.Model()->setData(window.Model()->Cell_Index(row, column),
+                                            QString::fromLatin1(text)));
+
+        const std::unique_ptr<QMenu> menu = window.Make_Grid_Menu();
+        QAction* picture = menu->actions().last();
+        QCOMPARE(picture->text(), QStringLiteral("Picture of the Data Areas"));
+        std::vector<std::string> seen;
+        QObject* parent = nullptr;
+        h.user = [&](QDialog& dialog) {
+            // The window lives only while it is shown.
+            parent = dialog.parent();
+            auto* areas = dynamic_cast<zr9::ui::TFData_Areas*>(&dialog);
+            if (areas)
+                for (const zr9::Picture_Block& block : areas->View()->Picture().blocks)
+                    seen.push_back(std::to_string(static_cast<int>(block.area)) + ":" +
+                                   std::to_string(block.row) + ":" + block.name +
+                                   (block.overlaps ? " red" : ""));
+            return int(QDialog::Accepted);
+        };
+        picture->trigger();
+        QCOMPARE(h.shown.size(), size_t{1});
+        QCOMPARE(parent, &window);
+        auto has = [&](const std::string& entry) {
+            return std::find(seen.begin(), seen.end(), entry) != seen.end();
+        };
+        QVERIFY(has("0:" + std::to_string(row) + ":Typed red"));
+        QVERIFY(has("0:1:EngineSpeed red"));
+        // The frame lists as saved.
+        QVERIFY(has("1:1:EEC1 engine controller 1"));
+        QVERIFY(std::any_of(seen.begin(), seen.end(),
+                            [](const std::string& e) { return e.starts_with("2:1:"); }));
+    }
+
+    void After_An_Update_The_Report_Is_Offered_And_Written_As_A_Pdf() {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) reads the PDF back");
+        Harness h;
+        h.Start();
+        QVERIFY(!zr9::Create_Configuration(h.State(), "Line 1"));
+        const fs::path project = Copy_Example(h, "Line 1");
+        // A variable on the bytes of row 1, named with what a page must not take as markup.
+        std::string variables = zr9::test::Temp_Folder::Read(project / "OPC_UA_Server.xml");
+        variables.insert(variables.find("</OPC_UA_Server_Variables>"),
+                         "<row Enable=\"Y\" Type=\"Int16\" Position=\"0\" Length=\"2\" "
+                         "Name=\"Shadow &lt;b&gt;\" ReadWrite=\"Read Only\" Mnemonic=\"\"/>");
+        h.workspace.Write("PROJECTS/Line 1/OPC_UA_Server.xml", variables);
+        h.workspace.Write("MASTER/SimZR9.sim", "123456789");
+        h.State().Device_IP = "127.0.0.1";
+        h.State().Update_Option_Index = 0;
+
+        // Not now: nothing is written.
+        h.report_file = h.workspace / "report.pdf";
+        h.Main().Offer_Report();
+        QCOMPARE(h.messages.Last(), QStringLiteral("The device has been updated. Write a "
+                                                   "commissioning report of this configuration?"));
+        QVERIFY(!fs::exists(h.report_file));
+
+        h.messages.Answer(zr9::ui::Message_Answer::Yes);
+        h.Main().Offer_Report();
+        QVERIFY(fs::exists(h.report_file));
+        const zr9::test::Program_Run text =
+            zr9::test::Run_Program(zr9::ui::Path(pdftotext), {h.report_file.string(), "-"});
+        QCOMPARE(text.exit_code, std::optional<int>(0));
+        const zr9::Result<zr9::Config_Image> image =
+            zr9::Build_Image(zr9::Project_Files::In_Folder(project));
+        QVERIFY(image.ok());
+        for (const std::string& expected :
+             {std::string("Commissioning Report: Line 1"), std::string("127.0.0.1"),
+              std::string("0xCBF43926"), zr9::Hex32(zr9::Crc32(image.value().bank1)),
+              zr9::Hex32(zr9::Crc32(image.value().bank2)), zr9::Hex32(image.value().checksum),
+              std::string("EngineSpeed"), std::string("VehicleSpeed"), std::string("Shadow <b>"),
+              std::string("Bytes 0 to 1 are also used by the variable in row"),
+              std::string("EEC1")})
+            QVERIFY2(text.out.find(expected) != std::string::npos,
+                     (expected + " not in:\n" + text.out).c_str());
     }
 
     void The_Version_Timer_Runs_Only_With_Internet_And_Update_Allowed() {

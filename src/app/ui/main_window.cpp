@@ -18,16 +18,25 @@
 #include "common/ui/look.h"
 #include "common/ui/message_box.h"
 #include "common/ui/qt_text.h"
+#include "common/utf8_path.h"
 #include "image/image_builder.h"
 #include "j1939/ui/receive_window.h"
 #include "j1939/ui/transmit_window.h"
 #include "lint/lint_texts.h"
 #include "lint/list_lint.h"
 #include "opcua/ui/opcua_window.h"
+#include "report/commissioning_report.h"
+#include "report/project_lists.h"
+#include "report/report_texts.h"
+#include "report/ui/data_areas_window.h"
+#include "report/ui/report_file.h"
 #include "settings/ui/par_gen_window.h"
 #include "update/ui/boot_window.h"
+#include "update/update_job.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -240,11 +249,73 @@ void TFQuilloneFirmWare::Create_Windows() {
     boot_ = new TFBoot(
         state_,
         [this](const std::filesystem::path& NomeSW, const std::string& Parameter, bool tipo) {
-            Start_Program(NomeSW, Parameter, tipo);
+            return Start_Program(NomeSW, Parameter, tipo);
         },
         this);
+    boot_->Set_After_Update([this] { Offer_Report(); });
     receive_ = new TFReceiveJ1939(state_, this);
     transmit_ = new TFTransmitJ1939(state_, this);
+    opcua_->Add_Grid_Command(report_text::Show_Picture,
+                             [this] { Show_Data_Areas(*opcua_, Lint_List::Variables); });
+    receive_->Add_Grid_Command(report_text::Show_Picture,
+                               [this] { Show_Data_Areas(*receive_, Lint_List::Receive); });
+    transmit_->Add_Grid_Command(report_text::Show_Picture,
+                                [this] { Show_Data_Areas(*transmit_, Lint_List::Transmit); });
+}
+
+void TFQuilloneFirmWare::Show_Data_Areas(Rule_Table_Window& window, Lint_List list) {
+    // The other two lists as saved, this one as it is being edited.
+    const std::unique_ptr<Project_Lists> saved = Load_Project_Lists(Active_Files());
+    Lint_Tables tables = saved->Tables();
+    switch (list) {
+    case Lint_List::Variables:
+        tables.variables = &window.Table();
+        break;
+    case Lint_List::Receive:
+        tables.receive = &window.Table();
+        break;
+    case Lint_List::Transmit:
+        tables.transmit = &window.Table();
+        break;
+    }
+    TFData_Areas picture(state_, &window);
+    picture.Show_Lists(tables);
+    Show_Modal(picture);
+}
+
+Project_Files TFQuilloneFirmWare::Active_Files() const {
+    return {state_.ParGen_File, state_.OPC_UA_Server_File, state_.J1939_Rec_Frames_File,
+            state_.J1939_Send_Frames_File};
+}
+
+void TFQuilloneFirmWare::Offer_Report() {
+    const Text_Table& texts = state_.Texts;
+    QWidget* over = boot_->isVisible() ? static_cast<QWidget*>(boot_) : this;
+    if (!Ask_Choice(over, Q(texts.Get_Text(report_text::Report_Question)),
+                    Q(texts.Get_Text(report_text::Write_Report_Button)),
+                    Q(texts.Get_Text(report_text::Not_Now_Button))))
+        return;
+    const std::filesystem::path suggested =
+        state_.Project_Dir / Path_From_Utf8(state_.Active_Conf_Name + "-report.pdf");
+    const QString file =
+        options_.choose_report_file
+            ? options_.choose_report_file(over, suggested)
+            : QFileDialog::getSaveFileName(
+                  over, Q(texts.Get_Text(report_text::Write_Report_Button)), Q_Path(suggested),
+                  Q(texts.Get_Text(report_text::Report_File_Filter)));
+    if (file.isEmpty())
+        return;
+    Report_Facts facts;
+    facts.project_dir = state_.Project_Dir;
+    facts.configuration_name = state_.Active_Conf_Name;
+    facts.date = Utf8(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    facts.device_address = state_.Device_IP;
+    // The firmware file names what this update wrote; a configuration alone wrote none.
+    if (state_.Update_Option_Index != Update_Configuration)
+        facts.firmware_file = state_.Master_Dir / Firmware_File_Name;
+    const Commissioning_Report report = Gather_Report(facts, texts);
+    if (const Status written = Write_Report_File(report, texts, Path(file)); !written)
+        Show_Error(over, Q(written.error().Describe(&texts)));
 }
 
 void TFQuilloneFirmWare::Set_Lang() {
@@ -367,8 +438,7 @@ void TFQuilloneFirmWare::Open_Project() {
 
 void TFQuilloneFirmWare::Update_Device() {
     Create_Windows();
-    const Project_Files files{state_.ParGen_File, state_.OPC_UA_Server_File,
-                              state_.J1939_Rec_Frames_File, state_.J1939_Send_Frames_File};
+    const Project_Files files = Active_Files();
     // Warnings never block the build, but the user sees them before the device gets the
     // image. A file that cannot be read is the build's to report.
     const Project_Lint lint = Lint_Project(files, state_.Texts);
@@ -397,12 +467,11 @@ void TFQuilloneFirmWare::Update_Device() {
     Show_Modal(*boot_);
 }
 
-void TFQuilloneFirmWare::Start_Program(const std::filesystem::path& NomeSW,
-                                       const std::string& Parameter, bool tipo) {
+Program_Exit TFQuilloneFirmWare::Start_Program(const std::filesystem::path& NomeSW,
+                                               const std::string& Parameter, bool tipo) {
     if (options_.start_program)
-        options_.start_program(NomeSW, Parameter, tipo);
-    else
-        zr9::Start_Program(NomeSW, Parameter, tipo);
+        return options_.start_program(NomeSW, Parameter, tipo);
+    return zr9::Start_Program(NomeSW, Parameter, tipo);
 }
 
 void TFQuilloneFirmWare::Enable_Version_Timer(bool enable) {

@@ -4,9 +4,12 @@
 #pragma once
 
 #include "app/ui/open_address.h"
+#include "common/project_files.h"
 #include "common/start_program.h"
 #include "common/ui/localised.h"
+#include "lint/list_lint.h"
 
+#include <QString>
 #include <QWidget>
 #include <chrono>
 #include <filesystem>
@@ -25,6 +28,7 @@ struct Program_State;
 namespace zr9::ui {
 
 class Click_Label;
+class Rule_Table_Window;
 enum class Program_Icon;
 class TFAbout;
 class TFBoot;
@@ -51,6 +55,9 @@ struct Main_Window_Options {
     Open_Address_Function open_address;
     // Shows a window modally and returns how it ended (QDialog::DialogCode).
     std::function<int(QDialog&)> show_modal;
+    // Asks where the commissioning report goes, `suggested` first; empty when the user cancels.
+    std::function<QString(QWidget* parent, const std::filesystem::path& suggested)>
+        choose_report_file;
 };
 
 class TFQuilloneFirmWare : public QWidget, public Localised {
@@ -76,8 +83,14 @@ public:
     // Step 6: shows the warnings about the lists, if any, and builds only when the user
     // continues; then writes the configuration image and opens the update window.
     void Update_Device();
-    void Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter,
-                       bool tipo);
+    Program_Exit Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter,
+                               bool tipo);
+    // From a list window's grid menu: the picture of the data areas, with that window's list as
+    // it is being edited and the other two as saved.
+    void Show_Data_Areas(Rule_Table_Window& window, Lint_List list);
+    // After the device took the update: asks whether to write the commissioning report, where,
+    // and writes it (a PDF, or HTML by the file's name).
+    void Offer_Report();
 
     QTimer* Timer_Update() const { return timer_update_; }
 
@@ -118,6 +131,7 @@ private:
     void Enable_Version_Timer(bool enable);
     void Save_Settings_Or_Report();
     int Show_Modal(QDialog& dialog);
+    Project_Files Active_Files() const;
 
     Program_State& state_;
     Main_Window_Options options_;

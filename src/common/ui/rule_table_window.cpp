@@ -521,7 +521,15 @@ std::unique_ptr<QMenu> Rule_Table_Window::Make_Grid_Menu() {
     menu->addSeparator();
     add(rule_table_text::Csv_Import_Command, QKeySequence(), &Rule_Table_Window::Import_Csv, true);
     add(rule_table_text::Csv_Export_Command, QKeySequence(), &Rule_Table_Window::Export_Csv, true);
+    if (!grid_commands_.empty())
+        menu->addSeparator();
+    for (const auto& [text, run] : grid_commands_)
+        menu->addAction(Q(texts.Get_Text(text)), this, run);
     return menu;
+}
+
+void Rule_Table_Window::Add_Grid_Command(int text, std::function<void()> run) {
+    grid_commands_.emplace_back(text, std::move(run));
 }
 
 void Rule_Table_Window::ClickCell(int column, int row) {

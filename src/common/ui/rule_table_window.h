@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QMenu;
@@ -67,6 +68,10 @@ public:
     // answer in place of the file dialog.
     using Csv_File_Chooser = std::function<QString(QWidget* parent, bool save)>;
     void Set_Csv_File_Chooser(Csv_File_Chooser chooser) { choose_csv_file_ = std::move(chooser); }
+    // A command the grid's menu offers last, under its text in the table, given by what owns
+    // the window: the picture of the data areas sits above the list windows and reaches them
+    // this way.
+    void Add_Grid_Command(int text, std::function<void()> run);
 
 public slots:
     // Opening: the list is reloaded from its file, the copy flag cleared, the first cell made
@@ -158,6 +163,7 @@ private:
     bool discarding_ = false;      // Cancel: the user chose to drop the changes
     QString last_refusal_;
     Csv_File_Chooser choose_csv_file_;
+    std::vector<std::pair<int, std::function<void()>>> grid_commands_;
 };
 
 } // namespace zr9::ui

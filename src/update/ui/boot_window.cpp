@@ -282,8 +282,13 @@ void TFBoot::Btn_UpdateClick() {
                              state_.Texts.Get_Text(boot_text::Job_Not_Written_Advice))));
         return;
     }
-    if (start_program_)
+    if (!start_program_)
+        return;
+    const Program_Exit ended =
         start_program_(Updater_Program(state_.Workspace_Dir), std::string(), Start_Shown);
+    // The updater exits 0 only when the device took every operation.
+    if (ended == 0 && after_update_)
+        after_update_();
 }
 
 void TFBoot::Btn_CancelClick() {

@@ -8,6 +8,7 @@
 
 #include <QChar>
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -35,6 +36,8 @@ public:
     int Form_Type = Form_Type_Ethernet_Update;
 
     int ping_res() const { return ping_.ping_res; }
+    // Runs after the updater ended with every operation done (exit code 0).
+    void Set_After_Update(std::function<void()> after) { after_update_ = std::move(after); }
     // The four octet fields joined with ".", exactly as typed.
     QString Address_Text() const;
 
@@ -57,6 +60,7 @@ private:
 
     Program_State& state_;
     Start_Program_Function start_program_;
+    std::function<void()> after_update_;
     Echo_Client_Opener open_echo_client_;
     Tick_Clock& clock_;
     Ping_Check ping_;
