@@ -56,10 +56,11 @@ TEST(Default_Texts, Only_The_Windows_Of_This_Model_Carry_Texts) {
     };
     // 1310..1326: the lists' CSV export and import, in the free slots of the paste messages;
     // 3900..3924: the grids' editing; 3950..3971: the warnings about the lists and the frame
-    // checks that the data page needed; 4150..4198: the core's own messages, in the reserved tail.
+    // checks that the data page needed; 4020..4059: comparing configurations and images, and the
+    // update history; 4150..4198: the core's own messages, in the reserved tail.
     const Block blocks[] = {{0, 68},      {100, 110},   {200, 207},   {300, 321},   {400, 1177},
                             {1200, 1237}, {1300, 1302}, {1310, 1326}, {1400, 1430}, {3300, 3347},
-                            {3400, 3443}, {3900, 3924}, {3950, 3971}, {4150, 4198}};
+                            {3400, 3443}, {3900, 3924}, {3950, 3971}, {4020, 4059}, {4150, 4198}};
     int named = 0;
     for (int n = 0; n < Text_Count; ++n) {
         const std::string_view text = Default_Text(n);
@@ -76,7 +77,7 @@ TEST(Default_Texts, Only_The_Windows_Of_This_Model_Carry_Texts) {
         EXPECT_EQ(text.find("/#/"), std::string_view::npos) << "entry " << n;
         EXPECT_EQ(text.find("¶"), std::string_view::npos) << "entry " << n;
     }
-    EXPECT_EQ(named, 304 + 17 + 23 + 20 + 31);
+    EXPECT_EQ(named, 304 + 17 + 23 + 20 + 31 + 18);
 }
 
 TEST(Text_Table, Indices_Outside_The_Table) {

@@ -8,6 +8,7 @@
 
 #include <QChar>
 #include <QDialog>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -52,6 +53,10 @@ protected:
 
 private:
     void Enter_Field(QLineEdit* field);
+    // When the update writes the banks and the configuration's history holds an image written
+    // to `device` before: the differences, with Continue and Cancel; true to go on. Without
+    // such an image, or without a difference, it asks nothing.
+    bool Confirm_Changes(const std::string& device, int update_option);
     bool Check_Device(const QString& address);
     QString Text(int n) const;
 
