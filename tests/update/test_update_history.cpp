@@ -135,17 +135,18 @@ TEST(Update_History, KeptByEachUpdateListedComparedAndRestored) {
                                        "J1939_Rec_Frames.xml, J1939_Send_Frames.xml from "
                                        "2026-12-13_10-00-00Z."));
     EXPECT_EQ(test::Temp_Folder::Read(workspace.project / "ParGen.xml"), example_settings);
+    // zr9cfg keeps the files it replaced with the system's clock: that entry is found by its
+    // words, wherever its time sorts it.
     const Cli_Run listed = Zr9cfg({"history", project});
     std::istringstream lines(listed.out);
-    std::string line, last;
+    std::string line, kept_before;
     int count = 0;
-    while (std::getline(lines, line)) {
-        last = line;
-        ++count;
-    }
+    for (; std::getline(lines, line); ++count)
+        if (line.find("  before restoring 2026-12-13_10-00-00Z") != std::string::npos)
+            kept_before = line;
     ASSERT_EQ(count, 3) << listed.out;
-    EXPECT_THAT(last, HasSubstr("  before restoring 2026-12-13_10-00-00Z"));
-    const std::string undo = last.substr(0, last.find(' '));
+    ASSERT_FALSE(kept_before.empty()) << listed.out;
+    const std::string undo = kept_before.substr(0, kept_before.find(' '));
     EXPECT_THAT(restore.out, HasSubstr("zr9cfg restore " + project + " " + undo + " undoes this"));
     EXPECT_EQ(Zr9cfg({"restore", project, undo}).exit_code, 0);
     EXPECT_THAT(test::Temp_Folder::Read(workspace.project / "ParGen.xml"),

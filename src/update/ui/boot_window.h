@@ -1,5 +1,6 @@
 // The device update window: the device's address, what to write and whether to read it
-// back; a check that the device answers, then the update job and the Ethernet updater.
+// back; a check that the device answers, what the image changes against the last one written
+// to that address (with Continue and Cancel), then the update job and the Ethernet updater.
 #pragma once
 
 #include "common/start_program.h"
