@@ -1,5 +1,6 @@
 #include "app/settings_file.h"
 
+#include "common/atomic_file.h"
 #include "common/value_rules.h"
 #include "common/xml_file.h"
 
@@ -52,8 +53,15 @@ void Add_Value(pugi::xml_node group, const char* name, std::string_view text) {
 } // namespace
 
 Stored_Settings Read_Settings_File(const fs::path& file) {
+    Result<std::string> bytes = Read_Whole_File(file);
+    if (!bytes)
+        return Stored_Settings{};
+    return Parse_Settings_File(*bytes);
+}
+
+Stored_Settings Parse_Settings_File(std::string_view bytes) {
     Stored_Settings settings;
-    Result<Xml_Document> document = Load_Xml_File(file);
+    Result<Xml_Document> document = Parse_Xml(bytes, Settings_File_Name);
     if (!document)
         return settings;
     // The loader already drops a declaration; a leading comment is the one node to pass over.

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace zr9 {
 
@@ -37,6 +38,9 @@ struct Stored_Settings {
 // XML declaration or a comment; both are passed over rather than making every value fall back,
 // since what the user meant is plain and the writer never produces either.
 Stored_Settings Read_Settings_File(const std::filesystem::path& file);
+
+// The same from the bytes of the file.
+Stored_Settings Parse_Settings_File(std::string_view bytes);
 
 // Writes the whole file anew, atomically: flags as "1" or "0", no declaration, no
 // indentation. Elements of an earlier file that the program does not know are dropped. A

@@ -1,7 +1,15 @@
 // The four project files of a configuration folder, and its bank files.
 #pragma once
 
+#include "common/atomic_file.h"
+#include "common/result.h"
+
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
 
 namespace zr9 {
 
@@ -33,5 +41,22 @@ struct Project_Files {
                 project_dir / J1939_Send_Frames_File_Name};
     }
 };
+
+// How a reader of project files gets a file's bytes: none when there is no such file, which
+// is not an error. The builder asks for each file when it comes to it, so that its errors keep
+// their order; a fuzzer or a test hands in bytes from memory instead.
+using File_Bytes_Function =
+    std::function<Result<std::optional<std::string>>(const std::filesystem::path&)>;
+
+// The file system's answer: a file that cannot be read is an error naming it.
+inline Result<std::optional<std::string>> Read_Existing_File(const std::filesystem::path& file) {
+    std::error_code missing;
+    if (!std::filesystem::exists(file, missing))
+        return std::optional<std::string>();
+    Result<std::string> bytes = Read_Whole_File(file);
+    if (!bytes)
+        return bytes.error();
+    return std::optional<std::string>(std::move(bytes).value());
+}
 
 } // namespace zr9

@@ -90,11 +90,13 @@ void Rule_Table::Set_Value(int row, int column, Cell_Value value) {
 void Rule_Table::Clear_Row(int row, bool ticked) {
     if (!Find(row, 1))
         return;
+    // In place, each text keeping its storage: every load of a list clears all of its rows.
+    Cell* cells = &At(row, 1);
     for (int column = 1; column <= Columns(); ++column) {
-        Cell& cell = At(row, column);
-        cell = Cell{};
-        if (layout_.kind == Grid_Kind::Check_Box_Grid && Is_Check_Box(column))
-            cell.checked = ticked;
+        Cell& cell = cells[column - 1];
+        cell.text.clear();
+        cell.locked = false;
+        cell.checked = ticked && layout_.kind == Grid_Kind::Check_Box_Grid && Is_Check_Box(column);
     }
 }
 

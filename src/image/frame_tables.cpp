@@ -118,12 +118,14 @@ TJ1939_Frame Transmit_Frame(pugi::xml_node element, uint32_t data_position) {
 // Reads the frames of one file into its table. `make_record` turns a row and the running
 // data position into a record.
 template <typename Make_Record>
-Status Read_Frame_File(const std::filesystem::path& file, Frame_Table& table,
-                       Make_Record make_record) {
-    std::error_code missing;
-    if (!std::filesystem::exists(file, missing))
+Status Read_Frame_File(const std::filesystem::path& file, const File_Bytes_Function& read,
+                       Frame_Table& table, Make_Record make_record) {
+    Result<std::optional<std::string>> bytes = read(file);
+    if (!bytes)
+        return bytes.error();
+    if (!*bytes)
         return {};
-    Result<Xml_Document> document = Load_Xml_File(file);
+    Result<Xml_Document> document = Parse_Xml(**bytes, file);
     if (!document)
         return document.error();
 
@@ -157,18 +159,20 @@ Status Read_Frame_File(const std::filesystem::path& file, Frame_Table& table,
 } // namespace
 
 Status Read_J1939_Frames(const std::filesystem::path& rec_file,
-                         const std::filesystem::path& send_file, uint32_t J1939_Data_Timeout,
-                         Param_Block& block, Frame_Table& rec_table, Frame_Table& send_table) {
+                         const std::filesystem::path& send_file, const File_Bytes_Function& read,
+                         uint32_t J1939_Data_Timeout, Param_Block& block, Frame_Table& rec_table,
+                         Frame_Table& send_table) {
     block.Set_U32(param::Rec_Table_Address, layout::Rec_Table_Address);
     block.Set_U32(param::Send_Table_Address, layout::Send_Table_Address);
 
     const bool peer_to_peer = (block.U32(param::J1939_Options) & param::Peer_To_Peer_Bit) != 0;
-    Status status = Read_Frame_File(rec_file, rec_table, [&](pugi::xml_node row, uint32_t at) {
-        return Receive_Frame(row, peer_to_peer, J1939_Data_Timeout, at);
-    });
+    Status status =
+        Read_Frame_File(rec_file, read, rec_table, [&](pugi::xml_node row, uint32_t at) {
+            return Receive_Frame(row, peer_to_peer, J1939_Data_Timeout, at);
+        });
     if (!status)
         return status;
-    status = Read_Frame_File(send_file, send_table, [](pugi::xml_node row, uint32_t at) {
+    status = Read_Frame_File(send_file, read, send_table, [](pugi::xml_node row, uint32_t at) {
         return Transmit_Frame(row, at);
     });
     if (!status)

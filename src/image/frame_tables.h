@@ -2,6 +2,7 @@
 // records, 32 bytes each.
 #pragma once
 
+#include "common/project_files.h"
 #include "common/result.h"
 #include "image/memory_layout.h"
 
@@ -36,15 +37,16 @@ struct Frame_Table {
     uint32_t data_total = 0; // data bytes of all used records
 };
 
-// Reads J1939_Rec_Frames.xml and J1939_Send_Frames.xml (each when it exists) into the two
+// Reads J1939_Rec_Frames.xml and J1939_Send_Frames.xml (each when `read` finds it) into the two
 // tables and stores the table addresses, frame counts and data totals in the parameter
 // block. Needs the receive data timeout (ms) and the peer-to-peer bit of the settings pass.
 // The frames are the row elements before the first one without a PGN, where the window ends
 // the list too (frame_file::Ends_The_List). A file with more frames than a table holds is
 // refused.
 Status Read_J1939_Frames(const std::filesystem::path& rec_file,
-                         const std::filesystem::path& send_file, uint32_t J1939_Data_Timeout,
-                         Param_Block& block, Frame_Table& rec_table, Frame_Table& send_table);
+                         const std::filesystem::path& send_file, const File_Bytes_Function& read,
+                         uint32_t J1939_Data_Timeout, Param_Block& block, Frame_Table& rec_table,
+                         Frame_Table& send_table);
 
 // Serialises one record as its 32 bytes.
 void Write_Frame_Record(const TJ1939_Frame& frame, uint8_t* at);

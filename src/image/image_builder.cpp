@@ -40,20 +40,24 @@ Status Check_Bank2_Capacity(const Build_State& state, const Project_Files& files
 } // namespace
 
 Result<Config_Image> Build_Image(const Project_Files& files) {
+    return Build_Image(files, Read_Existing_File);
+}
+
+Result<Config_Image> Build_Image(const Project_Files& files, const File_Bytes_Function& read_file) {
     auto state = std::make_unique<Build_State>(); // the frame tables are 2 x 14 KiB
     Reset_Param_Block(state->Param_Block);
 
-    if (Status read = Read_Comm_Settings(files.ParGen_File, state->Param_Block,
+    if (Status read = Read_Comm_Settings(files.ParGen_File, read_file, state->Param_Block,
                                          state->OPC_UA_Server, state->J1939_Data_Timeout);
         !read)
         return read.error();
     state->Param_Block.Set_U32(layout::param::OPC_UA_Block_Address, layout::OPC_UA_Block_Address);
-    if (Status read = Read_OPC_UA_Variables(files.OPC_UA_Server_File, layout::OPC_UA_Block_Address,
-                                            state->OPC_UA_Server);
+    if (Status read = Read_OPC_UA_Variables(files.OPC_UA_Server_File, read_file,
+                                            layout::OPC_UA_Block_Address, state->OPC_UA_Server);
         !read)
         return read.error();
     if (Status read = Read_J1939_Frames(files.J1939_Rec_Frames_File, files.J1939_Send_Frames_File,
-                                        state->J1939_Data_Timeout, state->Param_Block,
+                                        read_file, state->J1939_Data_Timeout, state->Param_Block,
                                         state->Rec_Frame_Table, state->Send_Frame_Table);
         !read)
         return read.error();

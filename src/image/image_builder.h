@@ -30,6 +30,8 @@ struct Config_Image {
 // not well-formed XML, a frame file with more than 512 frames or a bank 2 beyond 131072
 // bytes stops the build with an error that names the file.
 Result<Config_Image> Build_Image(const Project_Files& files);
+// The same with the files' bytes from `read_file`; the paths only name them.
+Result<Config_Image> Build_Image(const Project_Files& files, const File_Bytes_Function& read_file);
 
 // Writes bank1.bin and bank2.bin into the project's bin folder (created when missing) as one set
 // (common/file_set.h): both banks, then banks.crc with their sizes and CRC-32s. The bank files

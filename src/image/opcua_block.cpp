@@ -61,11 +61,14 @@ uint32_t OPC_UA_Type_Code(std::string_view type_name) {
     return type ? type->device_code : 0;
 }
 
-Status Read_OPC_UA_Variables(const std::filesystem::path& opcua_file, uint32_t base,
+Status Read_OPC_UA_Variables(const std::filesystem::path& opcua_file,
+                             const File_Bytes_Function& read, uint32_t base,
                              TOPC_UA_Server& server) {
-    std::error_code missing;
-    if (std::filesystem::exists(opcua_file, missing)) {
-        Result<Xml_Document> document = Load_Xml_File(opcua_file);
+    Result<std::optional<std::string>> bytes = read(opcua_file);
+    if (!bytes)
+        return bytes.error();
+    if (*bytes) {
+        Result<Xml_Document> document = Parse_Xml(**bytes, opcua_file);
         if (!document)
             return document.error();
         // A file without the two elements holds no variables.

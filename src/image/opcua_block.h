@@ -2,6 +2,7 @@
 // and the NTP client, every text addressed by its absolute device address.
 #pragma once
 
+#include "common/project_files.h"
 #include "common/result.h"
 
 #include <cstdint>
@@ -35,10 +36,11 @@ struct TOPC_UA_Server {
 // Exact, case-sensitive; any other text is 0.
 uint32_t OPC_UA_Type_Code(std::string_view type_name);
 
-// Reads the published variables of OPC_UA_Server.xml (when it exists) and computes every
+// Reads the published variables of OPC_UA_Server.xml (when `read` finds it) and computes every
 // address of the block for its device address `base`. Runs after the settings pass, which
 // sets the NTP text.
-Status Read_OPC_UA_Variables(const std::filesystem::path& opcua_file, uint32_t base,
+Status Read_OPC_UA_Variables(const std::filesystem::path& opcua_file,
+                             const File_Bytes_Function& read, uint32_t base,
                              TOPC_UA_Server& server);
 
 // Computes Add_Num_Var, Add_NTP and every Add_Name for the block at `base`.

@@ -91,14 +91,17 @@ void Reset_Param_Block(Param_Block& block) {
     std::memset(block.At(param::Fixed_Eights), Reset_Eights, param::Fixed_Eights_Size);
 }
 
-Status Read_Comm_Settings(const std::filesystem::path& pargen_file, Param_Block& block,
-                          TOPC_UA_Server& server, uint32_t& J1939_Data_Timeout) {
+Status Read_Comm_Settings(const std::filesystem::path& pargen_file, const File_Bytes_Function& read,
+                          Param_Block& block, TOPC_UA_Server& server,
+                          uint32_t& J1939_Data_Timeout) {
     J1939_Data_Timeout = 0;
-    std::error_code missing;
-    if (!std::filesystem::exists(pargen_file, missing))
+    Result<std::optional<std::string>> bytes = read(pargen_file);
+    if (!bytes)
+        return bytes.error();
+    if (!*bytes)
         return {};
 
-    Result<Xml_Document> document = Load_Xml_File(pargen_file);
+    Result<Xml_Document> document = Parse_Xml(**bytes, pargen_file);
     if (!document)
         return document.error();
     const Settings_Reader settings(First_Top_Level_Node(**document));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/little_endian.h"
+#include "common/project_files.h"
 #include "common/result.h"
 #include "image/memory_layout.h"
 
@@ -28,11 +29,11 @@ struct Param_Block {
 // every other byte 0.
 void Reset_Param_Block(Param_Block& block);
 
-// Reads ParGen.xml (when it exists) into the block, the OPC UA server record (port, NTP
+// Reads ParGen.xml (when `read` finds it) into the block, the OPC UA server record (port, NTP
 // server, NTP poll time) and the receive data timeout in ms. A file that is not well-formed
 // XML is an error and leaves the build to stop.
-Status Read_Comm_Settings(const std::filesystem::path& pargen_file, Param_Block& block,
-                          TOPC_UA_Server& server, uint32_t& J1939_Data_Timeout);
+Status Read_Comm_Settings(const std::filesystem::path& pargen_file, const File_Bytes_Function& read,
+                          Param_Block& block, TOPC_UA_Server& server, uint32_t& J1939_Data_Timeout);
 
 // Byte sum of 0x000 .. 0x7FB.
 uint32_t Compute_Param_Checksum(const Param_Block& block);

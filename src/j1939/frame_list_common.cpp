@@ -1,5 +1,6 @@
 #include "j1939/frame_list_common.h"
 
+#include "common/atomic_file.h"
 #include "common/fill_text.h"
 #include "common/value_rules.h"
 #include "common/xml_file.h"
@@ -59,12 +60,20 @@ int Frame_Count(const Rule_Table& table, int pgn_column) {
 Result<Frame_File_Load> Load_Frame_File(const std::filesystem::path& file, Rule_Table& table,
                                         const Frame_List_Kind& kind) {
     table.Clear_All(false);
-    Frame_File_Load load;
     std::error_code ignored;
     if (!std::filesystem::exists(file, ignored))
-        return load;
+        return Frame_File_Load{};
+    Result<std::string> bytes = Read_Whole_File(file);
+    if (!bytes)
+        return bytes.error();
+    return Parse_Frame_File(*bytes, file, table, kind);
+}
 
-    Result<Xml_Document> document = Load_Xml_File(file);
+Result<Frame_File_Load> Parse_Frame_File(std::string_view bytes, const std::filesystem::path& file,
+                                         Rule_Table& table, const Frame_List_Kind& kind) {
+    table.Clear_All(false);
+    Frame_File_Load load;
+    Result<Xml_Document> document = Parse_Xml(bytes, file);
     if (!document)
         return document.error();
 

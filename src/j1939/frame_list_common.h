@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zr9 {
@@ -76,6 +77,9 @@ int Frame_Count(const Rule_Table& table, int pgn_column);
 // is an error naming file and line, and leaves the table empty.
 Result<Frame_File_Load> Load_Frame_File(const std::filesystem::path& file, Rule_Table& table,
                                         const Frame_List_Kind& kind);
+// The same from the bytes of an existing file; `file` only names it in errors.
+Result<Frame_File_Load> Parse_Frame_File(std::string_view bytes, const std::filesystem::path& file,
+                                         Rule_Table& table, const Frame_List_Kind& kind);
 
 // Writes the rows of the list, each as a `row` element with the column attributes in column
 // order and the cell texts unchanged, then the version comment; atomically, so that a failure

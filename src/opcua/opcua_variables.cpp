@@ -1,5 +1,6 @@
 #include "opcua/opcua_variables.h"
 
+#include "common/atomic_file.h"
 #include "common/value_rules.h"
 #include "common/xml_file.h"
 #include "opcua/opcua_texts.h"
@@ -146,11 +147,21 @@ void Reset_OPC_UA_Variables(Rule_Table& table) {
 Result<OPC_UA_File_Load> Load_OPC_UA_Server_File(const std::filesystem::path& file,
                                                  Rule_Table& table) {
     Reset_OPC_UA_Variables(table);
-    OPC_UA_File_Load load;
     std::error_code ignored;
     if (!std::filesystem::exists(file, ignored))
-        return load;
-    Result<Xml_Document> document = Load_Xml_File(file);
+        return OPC_UA_File_Load{};
+    Result<std::string> bytes = Read_Whole_File(file);
+    if (!bytes)
+        return bytes.error();
+    return Parse_OPC_UA_Server_File(*bytes, file, table);
+}
+
+Result<OPC_UA_File_Load> Parse_OPC_UA_Server_File(std::string_view bytes,
+                                                  const std::filesystem::path& file,
+                                                  Rule_Table& table) {
+    Reset_OPC_UA_Variables(table);
+    OPC_UA_File_Load load;
+    Result<Xml_Document> document = Parse_Xml(bytes, file);
     if (!document)
         return document.error();
 

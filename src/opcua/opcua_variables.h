@@ -62,6 +62,10 @@ void Reset_OPC_UA_Variables(Rule_Table& table);
 // that is not well-formed is an error naming file and line, and leaves the table reset.
 Result<OPC_UA_File_Load> Load_OPC_UA_Server_File(const std::filesystem::path& file,
                                                  Rule_Table& table);
+// The same from the bytes of an existing file; `file` only names it in errors.
+Result<OPC_UA_File_Load> Parse_OPC_UA_Server_File(std::string_view bytes,
+                                                  const std::filesystem::path& file,
+                                                  Rule_Table& table);
 
 // Writes the rows before the first one without a type, atomically: a failure is returned and
 // leaves an earlier file whole.

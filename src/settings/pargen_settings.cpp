@@ -1,5 +1,6 @@
 #include "settings/pargen_settings.h"
 
+#include "common/atomic_file.h"
 #include "common/value_rules.h"
 #include "common/xml_file.h"
 #include "settings/pargen_keys.h"
@@ -98,12 +99,18 @@ std::string Field_Text(const Field& field, const S& settings) {
 } // namespace
 
 Result<ParGen_Settings> Load_ParGen(const std::filesystem::path& file) {
-    ParGen_Settings settings;
     std::error_code ignored;
     if (!std::filesystem::exists(file, ignored))
-        return settings;
+        return ParGen_Settings{};
+    Result<std::string> bytes = Read_Whole_File(file);
+    if (!bytes)
+        return bytes.error();
+    return Parse_ParGen(*bytes, file);
+}
 
-    Result<Xml_Document> document = Load_Xml_File(file);
+Result<ParGen_Settings> Parse_ParGen(std::string_view bytes, const std::filesystem::path& file) {
+    ParGen_Settings settings;
+    Result<Xml_Document> document = Parse_Xml(bytes, file);
     if (!document)
         return document.error();
     // The first top-level node, whatever its name or kind: when it is a comment, no key is

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace zr9 {
 
@@ -56,6 +57,9 @@ struct ParGen_Settings {
 // OPC_UA_Server_DNS1..4 and OPC_UA_Server_EN_DNS; when present they win over the primary DNS
 // bytes and the DNS flag. A file that is not well-formed XML is an error naming file and line.
 Result<ParGen_Settings> Load_ParGen(const std::filesystem::path& file);
+
+// The same from the bytes of an existing file; `file` only names it in errors.
+Result<ParGen_Settings> Parse_ParGen(std::string_view bytes, const std::filesystem::path& file);
 
 // Writes the whole file anew, atomically: a failure is returned and leaves the previous file
 // whole. Nothing of an earlier file survives, the older keys included.

@@ -201,5 +201,13 @@ TEST(SettingsFile, AFailedSaveIsReportedAndLeavesEverythingAsItWas) {
     }
 }
 
+TEST(SettingsFile, ReadFromMemoryItGivesWhatTheFileGives) {
+    Temp_Folder folder;
+    const std::string text = "<!-- mine -->" + Settings(Full_Project + Full_Groups);
+    EXPECT_EQ(Parse_Settings_File(text), Full());
+    EXPECT_EQ(Parse_Settings_File(text), Read_Settings_File(folder.Write("Quillon.xml", text)));
+    EXPECT_EQ(Parse_Settings_File("<Conf_Settings>"), Stored_Settings{});
+}
+
 } // namespace
 } // namespace zr9

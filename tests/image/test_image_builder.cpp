@@ -609,6 +609,35 @@ TEST(Image_Build, AFailedWriteIsReportedAndKeepsTheEarlierBanks) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
 }
 
+TEST(Image_Build, FromBytesInMemoryItGivesWhatTheFolderGives) {
+    const std::filesystem::path example = std::filesystem::path(ZR9_EXAMPLES_DIR) / "Demo_Truck";
+    const Result<Config_Image> from_folder = Build_Image(Project_Files::In_Folder(example));
+    std::vector<std::filesystem::path> asked;
+    const Result<Config_Image> from_memory =
+        Build_Image(Project_Files::In_Folder("elsewhere"), [&](const std::filesystem::path& file) {
+            asked.push_back(file);
+            return Read_Existing_File(example / file.filename());
+        });
+    ASSERT_TRUE(from_folder && from_memory);
+    EXPECT_EQ(from_memory->bank1, from_folder->bank1);
+    EXPECT_EQ(from_memory->bank2, from_folder->bank2);
+    // Each file once, in the order of the build, so that its errors come in the same order.
+    EXPECT_EQ(asked, (std::vector<std::filesystem::path>{
+                         "elsewhere/ParGen.xml", "elsewhere/OPC_UA_Server.xml",
+                         "elsewhere/J1939_Rec_Frames.xml", "elsewhere/J1939_Send_Frames.xml"}));
+
+    // A file that cannot be read stops the build with what the reader said.
+    const Result<Config_Image> refused =
+        Build_Image(Project_Files::In_Folder("p"), [](const std::filesystem::path& file) {
+            if (file.filename() == "OPC_UA_Server.xml")
+                return Result<std::optional<std::string>>(Error{"cannot be opened", file, 0});
+            return Result<std::optional<std::string>>(std::optional<std::string>());
+        });
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().Describe(),
+              Error("cannot be opened", "p/OPC_UA_Server.xml").Describe());
+}
+
 // Two builds of different configurations, for the pairs a stop between the renames leaves.
 struct Two_Builds {
     Temp_Folder project;

@@ -248,5 +248,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, Frame_File_Bytes, testing::ValuesIn(Bytes_Cases)
                              return std::string(info.param.name);
                          });
 
+TEST_P(Frame_File, ReadFromMemoryItFillsTheTableAsTheFileDoes) {
+    Temp_Folder folder;
+    const std::string text = Rows_File(GetParam(), 3);
+    Rule_Table from_file = Stale_Table(GetParam());
+    Rule_Table from_memory = Stale_Table(GetParam());
+    const Result<Frame_File_Load> file_load =
+        Load_Frame_File(folder.Write(GetParam().file_name, text), from_file, GetParam().kind());
+    const Result<Frame_File_Load> memory_load =
+        Parse_Frame_File(text, GetParam().file_name, from_memory, GetParam().kind());
+    ASSERT_TRUE(file_load && memory_load);
+    EXPECT_EQ(memory_load->rows, 3);
+    EXPECT_EQ(All_Rows(from_memory), All_Rows(from_file));
+}
+
 } // namespace
 } // namespace zr9

@@ -210,5 +210,26 @@ TEST(OpcUaServerFile, AFailedSaveIsReportedAndLeavesThePreviousFileWhole) {
 #endif
 }
 
+TEST(OpcUaServerFile, ReadFromMemoryItFillsTheTableAsTheFileDoes) {
+    Temp_Folder folder;
+    const std::string text =
+        Document("<row Enable=\"N\" Type=\"String\" Position=\"3\" Length=\"20\" Name=\"Id\" "
+                 "ReadWrite=\"Read Only\" Mnemonic=\"m\"/><!--x--><row Type=\"Int16\"/>");
+    Rule_Table from_file(OPC_UA_Variables_Layout());
+    Rule_Table from_memory(OPC_UA_Variables_Layout());
+    const Result<OPC_UA_File_Load> file_load =
+        Load_OPC_UA_Server_File(folder.Write("OPC_UA_Server.xml", text), from_file);
+    const Result<OPC_UA_File_Load> memory_load =
+        Parse_OPC_UA_Server_File(text, "OPC_UA_Server.xml", from_memory);
+    ASSERT_TRUE(file_load && memory_load);
+    EXPECT_EQ(memory_load->rows, 2);
+    EXPECT_EQ(memory_load->rows, file_load->rows);
+    for (int row = 1; row <= M; ++row)
+        for (int column = 1; column <= from_file.Columns(); ++column)
+            ASSERT_EQ(from_memory.Value(row, column), from_file.Value(row, column))
+                << row << "," << column;
+    EXPECT_EQ(Get_Row(from_memory, 1).type, "String");
+}
+
 } // namespace
 } // namespace zr9

@@ -559,5 +559,23 @@ TEST(ParGen_Errors, FailedSaveLeavesThePreviousFileWhole) {
 #endif
 }
 
+TEST(ParGen_Bytes, ReadFromMemoryTheyGiveWhatTheFileGives) {
+    Temp_Folder folder;
+    const std::string text =
+        "\xEF\xBB\xBF" + Par_Gen(Key("Eth_Conn_Device_Name", "Gateway 7") +
+                                 Key("OPC_UA_Server_DNS2", "9") + Key("J1939_BAUDRATE", "3"));
+    const fs::path file = folder.Write("ParGen.xml", text);
+    const Result<ParGen_Settings> from_file = Load_ParGen(file);
+    const Result<ParGen_Settings> from_memory = Parse_ParGen(text, file);
+    ASSERT_TRUE(from_file && from_memory);
+    EXPECT_EQ(*from_memory, *from_file);
+    EXPECT_EQ(from_memory->Eth_Conn_Device_Name, "Gateway 7");
+
+    const Result<ParGen_Settings> broken = Parse_ParGen("<Par_Gen>\n<a>", "memory/ParGen.xml");
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().file, fs::path("memory/ParGen.xml"));
+    EXPECT_EQ(broken.error().line, 2);
+}
+
 } // namespace
 } // namespace zr9

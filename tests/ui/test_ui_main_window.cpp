@@ -296,11 +296,15 @@ private slots:
             h.workspace.Write("Quillon.xml",
                               "<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
                               "<enable_update>1</enable_update></lastinternet></Conf_Settings>");
-            h.Start(std::chrono::milliseconds(20), std::chrono::hours(1));
+            // A first period that cannot run out during the test: a slow machine (wine) may
+            // take longer than a short one to show the window.
+            h.Start(std::chrono::minutes(10), std::chrono::hours(1));
             QTimer& timer = *h.Main().Timer_Update();
             QVERIFY(timer.isActive());
-            QCOMPARE(timer.interval(), 20);
-            QTRY_COMPARE(h.checks, 1);
+            QCOMPARE(timer.interval(), 600000);
+            QCOMPARE(h.checks, 0);
+            h.Main().Timer_UpdateTimer();
+            QCOMPARE(h.checks, 1);
             QCOMPARE(timer.interval(), 3600000);
             QVERIFY(timer.isActive());
             QLabel* notice = h.Find<QLabel>("LL_Update");
@@ -316,6 +320,16 @@ private slots:
             h.Main().Timer_UpdateTimer();
             QVERIFY(!notice->isVisible());
             QVERIFY(timer.isActive());
+        }
+        // The timer itself runs the check when its first period ends.
+        {
+            Harness h;
+            h.workspace.Write("Quillon.xml",
+                              "<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
+                              "<enable_update>1</enable_update></lastinternet></Conf_Settings>");
+            h.Start(std::chrono::milliseconds(20), std::chrono::hours(1));
+            QTRY_COMPARE(h.checks, 1);
+            QCOMPARE(h.Main().Timer_Update()->interval(), 3600000);
         }
         // The settings alone decide at start-up; "true" is not "1".
         for (const char* update : {"0", "true"}) {

@@ -233,6 +233,26 @@ TEST_F(Device_Test, RepeatedAndStaleRequestsChangeNothing) {
     EXPECT_EQ(Status_Of(Block(id, data, 0)), Status_Code::No_Write_Open);
 }
 
+TEST_F(Device_Test, AnotherRequestUnderTheLastNumberIsNeitherCarriedOutNorGivenItsAnswer) {
+    // Found by fuzz_device: an Open_Write, then a Go_To_App under the same sequence number got
+    // the Open_Write's answer back.
+    const Bytes data = Pattern(100, 9);
+    const uint32_t id = Open(0x80000, 2, data, Crc32(data));
+    EXPECT_FALSE(Send(Message_Type::Go_To_App, {}, id));
+    EXPECT_FALSE(Send(Message_Type::Open_Write,
+                      Encode_Payload(update::Open_Write{2, 0, false, 0x80000, 10, 0, 1024}), id));
+    EXPECT_EQ(device->mode(), Device_Mode::Boot);
+    // The write that number opened goes on, and its own repeat still gets its answer.
+    EXPECT_EQ(
+        Status_Of(Send(
+            Message_Type::Open_Write,
+            Encode_Payload(update::Open_Write{2, 0, false, 0x80000, 100, Crc32(data), 1024}), id)),
+        Status_Code::Ok);
+    EXPECT_EQ(Status_Of(Block(id, data, 0)), Status_Code::Ok);
+    EXPECT_EQ(Status_Of(Commit(id)), Status_Code::Ok);
+    EXPECT_EQ(Bank2().data, data);
+}
+
 TEST_F(Device_Test, WritesOutsideTheAreasAndBadRequestsAreRefused) {
     const struct {
         update::Open_Write open;

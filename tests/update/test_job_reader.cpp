@@ -179,5 +179,28 @@ TEST_F(Job_Reader_Test, ErrorsNameFileLineAndValue) {
               (workspace / "Nothing.xml").string() + ": the update job file does not exist");
 }
 
+TEST_F(Job_Reader_Test, FromBytesTheSizesOfItsFilesComeFromTheGivenFunction) {
+    const std::string text = Job(Update_Firmware);
+    std::vector<fs::path> asked;
+    const Result<Update_Job> job =
+        Parse_Update_Job(text, workspace / "Ethernet_Update.xml", [&](const fs::path& file) {
+            asked.push_back(file);
+            return std::optional<uintmax_t>(10);
+        });
+    ASSERT_TRUE(job) << job.error().Describe();
+    EXPECT_EQ(asked, std::vector<fs::path>{master / "SimZR9.sim"});
+    EXPECT_EQ(job->operations.size(), 1u);
+
+    const Result<Update_Job> missing = Parse_Update_Job(
+        text, "Ethernet_Update.xml", [](const fs::path&) { return std::optional<uintmax_t>(); });
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().message.find("the file to write does not exist"), std::string::npos);
+    const Result<Update_Job> empty = Parse_Update_Job(
+        text, "Ethernet_Update.xml", [](const fs::path&) { return std::optional<uintmax_t>(0); });
+    ASSERT_FALSE(empty);
+    EXPECT_NE(empty.error().message.find("the file to write is empty"), std::string::npos);
+    EXPECT_EQ(empty.error().line, Line_Of(text, "<Ope_FileName>"));
+}
+
 } // namespace
 } // namespace zr9

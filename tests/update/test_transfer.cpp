@@ -6,6 +6,7 @@
 #include "update_test_support.h"
 
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -306,6 +307,72 @@ TEST(Transfer, RunningApplicationIsBroughtToBootAndItsStartChecksBank1) {
         EXPECT_NE(run.log.find(c.message), std::string::npos) << run.log;
         EXPECT_TRUE(sim.device().Area(update::Area_Id::Bank2).valid);
     }
+}
+
+// The device model behind a link in this process: no socket, and a clock that moves only when
+// the updater waits with nothing to receive, straight to the end of that wait.
+class In_Process_Link : public Datagram_Link {
+public:
+    In_Process_Link(Device_Model& device, const Update_Job& job) : device_(device), job_(job) {}
+
+    Status Send(const Datagram& datagram) override {
+        const Device_Model::Port_Role role =
+            datagram.peer.port == job_.application_port ? Device_Model::Port_Role::Application
+            : datagram.peer.port == job_.boot_port_sec  ? Device_Model::Port_Role::Boot_Secondary
+                                                        : Device_Model::Port_Role::Boot;
+        std::vector<update::Bytes> replies = device_.Handle(role, datagram.bytes, now);
+        if (lose_first_answer && !replies.empty()) {
+            lose_first_answer = false;
+            return {};
+        }
+        for (update::Bytes& reply : replies)
+            inbox_.push_back({datagram.peer, std::move(reply)});
+        return {};
+    }
+    std::optional<Datagram> Receive(Clock::time_point deadline) override {
+        if (inbox_.empty()) {
+            now = std::max(now, deadline);
+            return std::nullopt;
+        }
+        Datagram datagram = std::move(inbox_.front());
+        inbox_.pop_front();
+        return datagram;
+    }
+
+    Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
+    bool lose_first_answer = true;
+
+private:
+    Device_Model& device_;
+    const Update_Job& job_;
+    std::deque<Datagram> inbox_;
+};
+
+TEST(Transfer, AWholeUpdateRunsInProcessWithTheRealBoundsWithoutWaitingThem) {
+    const Update_Workspace workspace;
+    const Result<Update_Job> job = Read_Update_Job(
+        workspace.Write_Job(Update_Firmware_And_Configuration, true, {2008, 2007, 10000}));
+    ASSERT_TRUE(job) << job.error().Describe();
+    std::vector<std::vector<uint8_t>> files;
+    for (const std::string* bytes : {&workspace.firmware, &workspace.bank1, &workspace.bank2})
+        files.emplace_back(bytes->begin(), bytes->end());
+
+    Device_Model device{Device_Config{}};
+    In_Process_Link link(device, *job);
+    const std::chrono::steady_clock::time_point start = link.now;
+    Recorded_Events events;
+    const std::atomic<bool> cancel{false};
+    const Transfer_Timing timing; // 200 ms before the first round trip, up to 10 tries
+    const Update_Result result =
+        Run_Update(*job, files, link, timing, events, cancel, 0x5E55, [&link] { return link.now; });
+
+    ASSERT_EQ(result.outcome, Update_Outcome::Done) << result.message << "\n" << events.log;
+    EXPECT_EQ(Area_Text(device, update::Area_Id::Firmware), workspace.firmware);
+    EXPECT_EQ(Area_Text(device, update::Area_Id::Bank1), workspace.bank1);
+    EXPECT_EQ(Area_Text(device, update::Area_Id::Bank2), workspace.bank2);
+    // The lost answer cost one time-out, on the clock of the link only.
+    EXPECT_EQ(link.now - start, std::chrono::milliseconds(200));
+    EXPECT_EQ(result.retransmissions, 1u);
 }
 
 } // namespace

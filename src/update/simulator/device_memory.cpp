@@ -161,12 +161,19 @@ std::vector<Bytes> Device_Model::Handle(Port_Role role, std::span<const uint8_t>
         return {Reply_To(request, {Status_Code::No_Session, {}})};
 
     if (Is_Control(request.type)) {
-        if (request.sequence == last_control_ && last_control_reply_)
-            return {*last_control_reply_};
+        if (request.sequence == last_control_ && last_control_reply_) {
+            // Only the same request again is a repeat; another request under a number already
+            // used is as stale as an older one, and must not get the answer to the first.
+            if (request.type == last_control_type_ && request.payload == last_control_payload_)
+                return {*last_control_reply_};
+            return {};
+        }
         if (request.sequence < last_control_)
             return {};
         Bytes reply = Reply_To(request, Control(request));
         last_control_ = request.sequence;
+        last_control_type_ = request.type;
+        last_control_payload_ = request.payload;
         last_control_reply_ = reply;
         return {reply};
     }

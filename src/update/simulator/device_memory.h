@@ -113,6 +113,8 @@ private:
     // Requests that change state are carried out once, in order: a repeat of the last one gets
     // the same answer again, an older one nothing.
     uint32_t last_control_ = 0;
+    update::Message_Type last_control_type_ = update::Message_Type::Hello;
+    Bytes last_control_payload_;
     std::optional<Bytes> last_control_reply_;
 
     std::optional<Clock::time_point> boot_at_;   // a go-to-boot restart under way

@@ -160,7 +160,7 @@ private:
     } while (false)
 
 Result<Job_Operation> Read_Operation(const Job_Parser& parser, pugi::xml_node node,
-                                     const Update_Job& job) {
+                                     const Update_Job& job, const File_Size_Function& file_size) {
     Job_Operation operation;
     operation.line = parser.Line(node);
     operation.protection_enabled = Job_Parser::Flag(node, "Ope_Protection_Enabled");
@@ -178,11 +178,10 @@ Result<Job_Operation> Read_Operation(const Job_Parser& parser, pugi::xml_node no
     operation.file = Path_From_Utf8(name);
     if (operation.file.is_relative())
         operation.file = job.file.parent_path() / operation.file;
-    std::error_code error;
-    if (!fs::is_regular_file(operation.file, error))
+    const std::optional<uintmax_t> size = file_size(operation.file);
+    if (!size)
         return parser.Fail(node.child("Ope_FileName"), "the file to write does not exist: " + name);
-    const uintmax_t size = fs::file_size(operation.file, error);
-    if (error || size == 0)
+    if (*size == 0)
         return parser.Fail(node.child("Ope_FileName"), "the file to write is empty: " + name);
 
     ZR9_TAKE(operation.start_address, parser.Number(node, "Ope_Start_Address", 0, INT32_MAX));
@@ -210,6 +209,15 @@ Result<Job_Operation> Read_Operation(const Job_Parser& parser, pugi::xml_node no
     return operation;
 }
 
+std::optional<uintmax_t> Size_On_Disk(const fs::path& file) {
+    std::error_code error;
+    if (!fs::is_regular_file(file, error))
+        return std::nullopt;
+    const uintmax_t size = fs::file_size(file, error);
+    // A size that cannot be read counts as an empty file: nothing could be sent from it.
+    return error ? 0 : size;
+}
+
 } // namespace
 
 Result<Update_Job> Read_Update_Job(const fs::path& file) {
@@ -219,7 +227,12 @@ Result<Update_Job> Read_Update_Job(const fs::path& file) {
     Result<std::string> bytes = Read_Whole_File(file);
     if (!bytes)
         return bytes.error();
-    const std::string text = Normalised(*bytes);
+    return Parse_Update_Job(*bytes, file, Size_On_Disk);
+}
+
+Result<Update_Job> Parse_Update_Job(std::string_view bytes, const fs::path& file,
+                                    const File_Size_Function& file_size) {
+    const std::string text = Normalised(bytes);
     Result<Xml_Document> document = Parse_Xml(text, file);
     if (!document)
         return document.error();
@@ -258,7 +271,7 @@ Result<Update_Job> Read_Update_Job(const fs::path& file) {
         return parser.Fail(root, "<Operations> is missing");
     for (pugi::xml_node node : operations.children("Operation")) {
         parser.Set_Prefix("operation " + std::to_string(job.operations.size() + 1) + ": ");
-        Result<Job_Operation> operation = Read_Operation(parser, node, job);
+        Result<Job_Operation> operation = Read_Operation(parser, node, job, file_size);
         if (!operation)
             return operation.error();
         job.operations.push_back(std::move(operation).value());

@@ -6,7 +6,11 @@
 #include "common/result.h"
 #include "update/protocol/update_operations.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
 
 namespace zr9 {
 
@@ -18,5 +22,13 @@ inline constexpr int Job_Version = 1000;
 // empty, a job without operations. File names that are not absolute are taken from the job
 // file's folder.
 Result<Update_Job> Read_Update_Job(const std::filesystem::path& file);
+
+// The size of a file that an operation writes; none when there is no such regular file.
+using File_Size_Function = std::function<std::optional<uintmax_t>(const std::filesystem::path&)>;
+
+// The same from the job file's bytes. `file` names the job in errors and gives the folder of
+// relative names; `file_size` answers for the files the operations write.
+Result<Update_Job> Parse_Update_Job(std::string_view bytes, const std::filesystem::path& file,
+                                    const File_Size_Function& file_size);
 
 } // namespace zr9

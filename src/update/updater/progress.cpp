@@ -13,7 +13,7 @@ void Progress_Meter::Add(uint64_t bytes) {
 }
 
 void Progress_Meter::Report(bool force) {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = now_();
     if (!force && now - last_report_ < interval_ &&
         progress_.operation_done < progress_.operation_total)
         return;

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace zr9 {
 
@@ -33,13 +35,17 @@ class Progress_Meter {
 public:
     using Clock = std::chrono::steady_clock;
 
-    Progress_Meter(Update_Events& events, std::chrono::milliseconds interval)
-        : events_(events), interval_(interval) {}
+    using Now_Function = std::function<Clock::time_point()>;
+
+    Progress_Meter(
+        Update_Events& events, std::chrono::milliseconds interval,
+        Now_Function now = [] { return Clock::now(); })
+        : events_(events), interval_(interval), now_(std::move(now)) {}
 
     // The run begins: elapsed time counts from here.
-    void Start() { start_ = Clock::now(); }
+    void Start() { start_ = now_(); }
     std::chrono::milliseconds Elapsed() const {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(now_() - start_);
     }
 
     // The counts, which the run sets as it goes from operation to operation.
@@ -54,6 +60,7 @@ public:
 private:
     Update_Events& events_;
     std::chrono::milliseconds interval_;
+    Now_Function now_;
     Update_Progress progress_;
     Clock::time_point start_;
     Clock::time_point last_report_;

@@ -23,11 +23,13 @@ namespace {
 class Updater : public Step_Events {
 public:
     Updater(const Update_Job& job, Datagram_Link& link, const Transfer_Timing& timing,
-            Update_Events& events, const std::atomic<bool>& cancel)
-        : job_(job), timing_(timing), events_(events), engine_(link, timing, cancel, New_Session()),
-          steps_(engine_, job, timing, *this), meter_(events, timing.progress_interval) {}
+            Update_Events& events, const std::atomic<bool>& cancel, uint32_t session,
+            const Exchange_Engine::Now_Function& now)
+        : job_(job), timing_(timing), events_(events), engine_(link, timing, cancel, session, now),
+          steps_(engine_, job, timing, *this), meter_(events, timing.progress_interval, now) {}
 
-    Update_Result Run();
+    // `files`: the bytes of each operation's file, in the job's order.
+    Update_Result Run(const std::vector<std::vector<uint8_t>>& files);
 
     void Log(const std::string& line) override { events_.Log(line); }
     void Bytes_Done(uint64_t bytes) override { meter_.Add(bytes); }
@@ -43,28 +45,19 @@ private:
     Exchange_Engine engine_;
     Device_Steps steps_;
     Progress_Meter meter_;
-    std::vector<std::vector<uint8_t>> files_;
 };
 
-Update_Result Updater::Run() {
+Update_Result Updater::Run(const std::vector<std::vector<uint8_t>>& files) {
     Update_Result result;
     meter_.Start();
-    for (const Job_Operation& operation : job_.operations) {
-        Result<std::string> bytes = Read_Whole_File(operation.file);
-        if (!bytes) {
-            result.message = bytes.error().Describe() + ". Nothing was written.";
-            return result;
-        }
-        // A bank 1 of one build beside a bank 2 of another would run as a mixed image.
-        if (Is_Bank_File_Name(operation.file.filename()))
-            if (Status vouched = Check_Set_File(operation.file, *bytes, Banks_Record_File_Name);
-                !vouched) {
-                result.message = vouched.error().Describe() + ". Nothing was written.";
-                return result;
-            }
-        files_.emplace_back(bytes->begin(), bytes->end());
-        meter_.progress().total += files_.back().size() * (operation.read_back ? 2 : 1);
+    if (files.size() != job_.operations.size()) {
+        result.message = "The update has " + std::to_string(files.size()) + " files for " +
+                         std::to_string(job_.operations.size()) +
+                         " operations. Nothing was written.";
+        return result;
     }
+    for (size_t index = 0; index < files.size(); ++index)
+        meter_.progress().total += files[index].size() * (job_.operations[index].read_back ? 2 : 1);
     meter_.progress().operations = job_.operations.size();
 
     auto finish = [&](Update_Outcome kind, std::string message) {
@@ -76,22 +69,21 @@ Update_Result Updater::Run() {
         return result;
     };
 
-    Outcome outcome = Check_Devices(steps_, job_, files_, *this);
+    Outcome outcome = Check_Devices(steps_, job_, files, *this);
     for (size_t index = 0; outcome.ok() && index < job_.operations.size(); ++index) {
         const Job_Operation& operation = job_.operations[index];
         const uint64_t done_before = meter_.progress().done;
         for (int attempt = 0;; ++attempt) {
             meter_.progress().operation = index;
             meter_.progress().operation_done = 0;
-            meter_.progress().operation_total =
-                files_[index].size() * (operation.read_back ? 2 : 1);
+            meter_.progress().operation_total = files[index].size() * (operation.read_back ? 2 : 1);
             meter_.progress().done = done_before;
             events_.Log("Operation " + std::to_string(index + 1) + " of " +
                         std::to_string(job_.operations.size()) + ": " + File_Name(index) + " (" +
-                        std::to_string(files_[index].size()) + " bytes) to " +
+                        std::to_string(files[index].size()) + " bytes) to " +
                         Hex_Address(operation.start_address) + ".");
             meter_.Report(true);
-            outcome = steps_.Perform_Operation(operation, files_[index]);
+            outcome = steps_.Perform_Operation(operation, files[index]);
             if (outcome.kind != Outcome::Restart)
                 break;
             if (attempt >= timing_.restarts) {
@@ -119,9 +111,9 @@ Update_Result Updater::Run() {
     for (size_t index = 0; index < job_.operations.size(); ++index) {
         const fs::path name = job_.operations[index].file.filename();
         if (name == Bank1_File_Name)
-            result.bank1.emplace(files_[index].begin(), files_[index].end());
+            result.bank1.emplace(files[index].begin(), files[index].end());
         else if (name == Bank2_File_Name)
-            result.bank2.emplace(files_[index].begin(), files_[index].end());
+            result.bank2.emplace(files[index].begin(), files[index].end());
     }
     return finish(Update_Outcome::Done, message + ".");
 }
@@ -130,7 +122,33 @@ Update_Result Updater::Run() {
 
 Update_Result Run_Update(const Update_Job& job, Datagram_Link& link, const Transfer_Timing& timing,
                          Update_Events& events, const std::atomic<bool>& cancel) {
-    return Updater(job, link, timing, events, cancel).Run();
+    std::vector<std::vector<uint8_t>> files;
+    for (const Job_Operation& operation : job.operations) {
+        Result<std::string> bytes = Read_Whole_File(operation.file);
+        if (!bytes) {
+            Update_Result result;
+            result.message = bytes.error().Describe() + ". Nothing was written.";
+            return result;
+        }
+        // A bank 1 of one build beside a bank 2 of another would run as a mixed image.
+        if (Is_Bank_File_Name(operation.file.filename()))
+            if (Status vouched = Check_Set_File(operation.file, *bytes, Banks_Record_File_Name);
+                !vouched) {
+                Update_Result result;
+                result.message = vouched.error().Describe() + ". Nothing was written.";
+                return result;
+            }
+        files.emplace_back(bytes->begin(), bytes->end());
+    }
+    return Run_Update(job, files, link, timing, events, cancel, New_Session(),
+                      [] { return Clock::now(); });
+}
+
+Update_Result Run_Update(const Update_Job& job, const std::vector<std::vector<uint8_t>>& files,
+                         Datagram_Link& link, const Transfer_Timing& timing, Update_Events& events,
+                         const std::atomic<bool>& cancel, uint32_t session,
+                         std::function<Clock::time_point()> now) {
+    return Updater(job, link, timing, events, cancel, session, now).Run(files);
 }
 
 int Updater_Exit_Code(Update_Outcome outcome) {

@@ -12,9 +12,13 @@
 #include "update/updater/progress.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zr9 {
 
@@ -43,6 +47,14 @@ int Updater_Exit_Code(Update_Outcome outcome);
 // the device forgot (it restarted, or lost blocks) begins again, up to `timing.restarts` times.
 Update_Result Run_Update(const Update_Job& job, Datagram_Link& link, const Transfer_Timing& timing,
                          Update_Events& events, const std::atomic<bool>& cancel);
+
+// The same with the bytes of each operation's file already read (one per operation, in order),
+// the session number and the clock given, so that a scripted device can drive a whole run
+// without files and without waiting.
+Update_Result Run_Update(const Update_Job& job, const std::vector<std::vector<uint8_t>>& files,
+                         Datagram_Link& link, const Transfer_Timing& timing, Update_Events& events,
+                         const std::atomic<bool>& cancel, uint32_t session,
+                         std::function<std::chrono::steady_clock::time_point()> now);
 
 // The same over a UDP socket of its own on any local address and port, with `faults` on every
 // datagram it sends (none by default).
