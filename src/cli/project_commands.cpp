@@ -78,25 +78,6 @@ File_Verdict Check_Frames(const char* name, const fs::path& file, const Frame_Li
     return {name, std::nullopt};
 }
 
-// "--language and --workspace go together", or nothing when they do.
-std::optional<std::string> Language_Problem(const Parsed_Options& options) {
-    if (options.Value("--language").has_value() != options.Value("--workspace").has_value())
-        return "--language and --workspace go together";
-    return std::nullopt;
-}
-
-// The texts in the language the options name, English without one.
-void Load_Texts(const Parsed_Options& options, Text_Table& texts, std::ostream& err) {
-    const std::optional<std::string> language = options.Value("--language");
-    if (!language)
-        return;
-    std::string current = *language;
-    Load_Language(texts, Path_From_Utf8(*options.Value("--workspace")) / Language_Folder, current);
-    if (current != *language)
-        err << "zr9cfg: no language file for \"" << *language << "\"; messages in " << current
-            << "\n";
-}
-
 bool Is_Project_Folder(const fs::path& project_dir, std::ostream& err) {
     std::error_code failed;
     if (fs::is_directory(project_dir, failed))
@@ -139,6 +120,25 @@ std::string Rows_Text(int rows) {
 }
 
 } // namespace
+
+// "--language and --workspace go together", or nothing when they do.
+std::optional<std::string> Language_Problem(const Parsed_Options& options) {
+    if (options.Value("--language").has_value() != options.Value("--workspace").has_value())
+        return "--language and --workspace go together";
+    return std::nullopt;
+}
+
+// The texts in the language the options name, English without one.
+void Load_Texts(const Parsed_Options& options, Text_Table& texts, std::ostream& err) {
+    const std::optional<std::string> language = options.Value("--language");
+    if (!language)
+        return;
+    std::string current = *language;
+    Load_Language(texts, Path_From_Utf8(*options.Value("--workspace")) / Language_Folder, current);
+    if (current != *language)
+        err << "zr9cfg: no language file for \"" << *language << "\"; messages in " << current
+            << "\n";
+}
 
 int Check_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
     Parsed_Options options = Parse_Options(args, {"--workspace", "--language"}, {});

@@ -52,6 +52,22 @@ const char* const Usage = R"(Usage:
                              bank's size and CRC-32 and the parameter block checksum; the
                              firmware is MASTER/SimZR9.sim of the workspace unless given. A
                              PDF needs Qt: zr9report takes the same arguments and --pdf FILE
+  zr9cfg diff A B [--workspace DIR --language NAME]
+                             what differs between two configuration folders, one line per
+                             difference: ParGen.xml key by key, the lists row by row with the
+                             rows lined up by content (an inserted row is one line)
+  zr9cfg diff PROJECT_DIR FILE... [--workspace DIR --language NAME]
+                             what writing the configuration's image would change in a device
+                             that holds the bank files FILE (bank1.bin, bank2.bin or both),
+                             field by field as zr9cfg dump decodes them; exit 0 the same,
+                             1 different, 2 something cannot be read
+  zr9cfg history PROJECT_DIR the images that updates wrote from the configuration, kept in
+                             PROJECT_DIR/bin/history (the last 20): one line per entry, oldest
+                             first, with the device's address and each bank's CRC-32
+  zr9cfg restore PROJECT_DIR ENTRY
+                             bring the four project files of a history entry back; the files
+                             they replace are kept as a new entry first, so restoring that one
+                             undoes it
   zr9cfg --help              show this help
 
 A configuration folder holds ParGen.xml, OPC_UA_Server.xml, J1939_Rec_Frames.xml and
@@ -94,6 +110,12 @@ int Run_Zr9cfg(const std::vector<std::string>& args, std::ostream& out, std::ost
         return Import_Csv_Command(rest, out, err);
     if (command == "report")
         return Report_Command(rest, out, err);
+    if (command == "diff")
+        return Diff_Command(rest, out, err);
+    if (command == "history")
+        return History_Command(rest, out, err);
+    if (command == "restore")
+        return Restore_Command(rest, out, err);
     return Usage_Error(err, "unknown command \"" + command + "\"");
 }
 

@@ -76,6 +76,16 @@ Error Problem(std::string message) {
     return Error{std::move(message), {}, 0};
 }
 
+Bank_Field Field(std::string name, std::string value, std::string detail = {},
+                 bool labelled = true) {
+    Bank_Field field;
+    field.name = std::move(name);
+    field.value = std::move(value);
+    field.detail = std::move(detail);
+    field.labelled = labelled;
+    return field;
+}
+
 std::string Hex(uint32_t value, int digits) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
@@ -304,39 +314,68 @@ std::string Identifier(uint32_t id) {
     return out;
 }
 
-void Dump_Frame_Table(std::string& out, std::span<const uint8_t> table, std::string_view title,
-                      std::string_view tag, uint32_t address, std::span<const Bit_Word> flags) {
+std::vector<Bank_Record> Decode_Frame_Table(std::span<const uint8_t> table, std::string_view tag,
+                                            std::span<const Bit_Word> flags) {
     std::array<uint8_t, layout::Frame_Record_Size> empty{};
     Write_Frame_Record(TJ1939_Frame{}, empty.data());
 
-    std::string records;
-    size_t used = 0;
+    std::vector<Bank_Record> records;
     for (size_t index = 0; index < layout::Frame_Table_Records; ++index) {
         const uint8_t* r = table.data() + index * layout::Frame_Record_Size;
         if (std::equal(empty.begin(), empty.end(), r))
             continue;
-        ++used;
-        std::string label = std::string(tag) + "[" + std::to_string(index) + "]";
-        label.resize(std::max<size_t>(label.size() + 1, 10), ' ');
-        records += "  " + label + Identifier(Get_U32(r + frame::CAN_ID)) + "\n";
-        std::string fields = "Send_Timer " + Timer(Get_U32(r + frame::Send_Timer)) +
-                             ", Data_Timeout " + Timer(Get_U32(r + frame::Data_Timeout)) +
-                             ", Data_Offset " + std::to_string(Get_U16(r + frame::Data_Offset)) +
-                             ", TP_Start " + std::to_string(Get_U16(r + frame::TP_Start)) +
-                             ", TP_NByte " + std::to_string(Get_U16(r + frame::TP_NByte)) +
-                             ", OnReq_Time " + Timer(Get_U32(r + frame::OnReq_Time)) + ", TP " +
-                             std::to_string(Get_U16(r + frame::TP)) + ", Frame_Flags " +
-                             Hex(r[frame::Frame_Flags], 2) + " (" +
-                             Bit_Words(r[frame::Frame_Flags], flags, "none") + ")";
-        if (Get_U16(r + frame::Reserved_16) != 0 || Get_U32(r + frame::Reserved_32) != 0 ||
-            r[frame::Reserved_8] != 0)
-            fields += ", reserved " + Hex(Get_U16(r + frame::Reserved_16), 4) + " " +
-                      Hex(Get_U32(r + frame::Reserved_32), 8) + " " + Hex(r[frame::Reserved_8], 2);
-        records += "  " + std::string(label.size(), ' ') + fields + "\n";
+        const uint32_t id = Get_U32(r + frame::CAN_ID);
+        Bank_Record record;
+        record.label = std::string(tag) + "[" + std::to_string(index) + "]";
+        record.identity = Hex(id, 8);
+        const std::string identifier = Identifier(id);
+        record.fields = {
+            Field("CAN_ID", identifier.substr(std::string_view("CAN_ID ").size())),
+            Field("Send_Timer", Timer(Get_U32(r + frame::Send_Timer))),
+            Field("Data_Timeout", Timer(Get_U32(r + frame::Data_Timeout))),
+            Field("Data_Offset", std::to_string(Get_U16(r + frame::Data_Offset))),
+            Field("TP_Start", std::to_string(Get_U16(r + frame::TP_Start))),
+            Field("TP_NByte", std::to_string(Get_U16(r + frame::TP_NByte))),
+            Field("OnReq_Time", Timer(Get_U32(r + frame::OnReq_Time))),
+            Field("TP", std::to_string(Get_U16(r + frame::TP))),
+            Field("Frame_Flags", Hex(r[frame::Frame_Flags], 2) + " (" +
+                                     Bit_Words(r[frame::Frame_Flags], flags, "none") + ")"),
+        };
+        Bank_Field reserved = Field("reserved", Hex(Get_U16(r + frame::Reserved_16), 4) + " " +
+                                                    Hex(Get_U32(r + frame::Reserved_32), 8) + " " +
+                                                    Hex(r[frame::Reserved_8], 2));
+        reserved.shown = Get_U16(r + frame::Reserved_16) != 0 ||
+                         Get_U32(r + frame::Reserved_32) != 0 || r[frame::Reserved_8] != 0;
+        record.fields.push_back(std::move(reserved));
+        records.push_back(std::move(record));
     }
-    out += std::string(title) + " at " + Address(address) + ": " + std::to_string(used) + " of " +
-           std::to_string(layout::Frame_Table_Records) + " records used\n";
-    out += records;
+    return records;
+}
+
+// A field as the dump writes it inside a line: "name value" or the value alone, then its detail.
+std::string Shown_Field(const Bank_Field& field) {
+    return (field.labelled ? field.name + " " : std::string()) + field.value + field.detail;
+}
+
+// The shown fields from `first` on, joined with ", ".
+std::string Joined_Fields(const std::vector<Bank_Field>& fields, size_t first) {
+    std::string out;
+    for (size_t i = first; i < fields.size(); ++i)
+        if (fields[i].shown)
+            out += (out.empty() ? "" : ", ") + Shown_Field(fields[i]);
+    return out;
+}
+
+void Dump_Frame_Table(std::string& out, const std::vector<Bank_Record>& records,
+                      std::string_view title, uint32_t address) {
+    out += std::string(title) + " at " + Address(address) + ": " + std::to_string(records.size()) +
+           " of " + std::to_string(layout::Frame_Table_Records) + " records used\n";
+    for (const Bank_Record& record : records) {
+        std::string label = record.label;
+        label.resize(std::max<size_t>(label.size() + 1, 10), ' ');
+        out += "  " + label + Shown_Field(record.fields.front()) + "\n";
+        out += "  " + std::string(label.size(), ' ') + Joined_Fields(record.fields, 1) + "\n";
+    }
 }
 
 struct Block_Text {
@@ -380,7 +419,7 @@ struct Variable_Entry {
     Block_Text name;
 };
 
-Result<std::string> Dump_OPC_UA_Block(std::span<const uint8_t> bank) {
+Status Decode_OPC_UA_Block(std::span<const uint8_t> bank, Decoded_Bank2& block_out) {
     std::span<const uint8_t> block = bank.subspan(layout::OPC_UA_Block_Offset);
     const uint16_t port = Get_U16(block.data() + opcua::Port);
     const uint16_t count = Get_U16(block.data() + opcua::Num_Var);
@@ -432,24 +471,43 @@ Result<std::string> Dump_OPC_UA_Block(std::span<const uint8_t> bank) {
                        " bytes, but its header, " + std::to_string(count) +
                        " entries and texts make " + std::to_string(expected_size));
 
-    auto text_value = [&](const Block_Text& text) {
-        return Quoted_Text(text.characters) + " at " + Address(text.address);
+    auto text_field = [&](std::string name, const Block_Text& text) {
+        return Field(std::move(name), Quoted_Text(text.characters), " at " + Address(text.address));
     };
-    std::string out = "OPC UA block at " + Address(layout::OPC_UA_Block_Address) + ": " +
-                      std::to_string(block.size()) + " bytes\n";
-    Add_Line(out, "  ", "Port", std::to_string(port));
-    Add_Line(out, "  ", "Num_Var", std::to_string(count));
-    Add_Line(out, "  ", "NTP", text_value(*ntp));
-    Add_Line(out, "  ", "NTP_Time", std::to_string(ntp_time) + " s");
+    block_out.opcua_size = block.size();
+    block_out.opcua = {
+        Field("Port", std::to_string(port)),
+        Field("Num_Var", std::to_string(count)),
+        text_field("NTP", *ntp),
+        Field("NTP_Time", std::to_string(ntp_time) + " s"),
+    };
     for (size_t i = 0; i < variables.size(); ++i) {
         const Variable_Entry& v = variables[i];
         std::string access = (v.options & opcua::Read_Write_Bit) != 0 ? "read-write" : "read only";
         if ((v.options & ~opcua::Read_Write_Bit) != 0)
             access += " (other option bits " + Hex(v.options & ~opcua::Read_Write_Bit, 8) + ")";
-        Add_Line(out, "  ", "var[" + std::to_string(i) + "]",
-                 Type_Name_Of(v.type) + ", position " + std::to_string(v.position) + ", length " +
-                     std::to_string(v.length) + ", " + access + ", name " + text_value(v.name));
+        Bank_Record record;
+        record.label = "var[" + std::to_string(i) + "]";
+        record.identity = Quoted_Text(v.name.characters);
+        record.fields = {
+            Field("type", Type_Name_Of(v.type), "", false),
+            Field("position", std::to_string(v.position)),
+            Field("length", std::to_string(v.length)),
+            Field("access", access, "", false),
+            text_field("name", v.name),
+        };
+        block_out.variables.push_back(std::move(record));
     }
+    return Status();
+}
+
+std::string Dump_OPC_UA_Block(const Decoded_Bank2& bank) {
+    std::string out = "OPC UA block at " + Address(layout::OPC_UA_Block_Address) + ": " +
+                      std::to_string(bank.opcua_size) + " bytes\n";
+    for (const Bank_Field& field : bank.opcua)
+        Add_Line(out, "  ", field.name, field.value + field.detail);
+    for (const Bank_Record& variable : bank.variables)
+        Add_Line(out, "  ", variable.label, Joined_Fields(variable.fields, 0));
     return out;
 }
 
@@ -469,7 +527,7 @@ Result<Bank_Kind> Identify_Bank(std::span<const uint8_t> bytes) {
     return Size_Error(bytes.size());
 }
 
-Result<std::string> Dump_Bank1(std::span<const uint8_t> bytes) {
+Result<Decoded_Bank1> Decode_Bank1(std::span<const uint8_t> bytes) {
     if (bytes.size() != layout::Param_Block_Size)
         return Size_Error(bytes.size());
 
@@ -485,39 +543,61 @@ Result<std::string> Dump_Bank1(std::span<const uint8_t> bytes) {
     Param_Block reset;
     Reset_Param_Block(reset);
 
-    std::string out = "Parameter block at " + Address(layout::Bank1_Device_Address) + ": " +
-                      std::to_string(bytes.size()) + " bytes\n";
+    Decoded_Bank1 decoded;
+    decoded.checksum = stored;
     for (const Param_Field& field : Param_Fields) {
         if (field.format == nullptr)
             continue;
         std::span<const uint8_t> value = bytes.subspan(field.offset, field.size);
-        std::string text = field.format(value);
+        Bank_Field out = Field(std::string(field.name), field.format(value));
         std::span<const uint8_t> expected(reset.At(field.offset), field.size);
         if (field.fixed && !std::equal(value.begin(), value.end(), expected.begin()))
-            text += " (expected " + field.format(expected) + ")";
+            out.detail += " (expected " + field.format(expected) + ")";
         if (field.expected_address != 0 && Get_U32(value.data()) != field.expected_address)
-            text += " (expected " + Address(field.expected_address) + ")";
-        Add_Line(out, "", field.name, text);
+            out.detail += " (expected " + Address(field.expected_address) + ")";
+        decoded.fields.push_back(std::move(out));
     }
-    Add_Line(out, "", "Unnamed bytes", Unnamed_Bytes(bytes));
+    decoded.fields.push_back(Field("Unnamed bytes", Unnamed_Bytes(bytes)));
+    return decoded;
+}
+
+Result<std::string> Dump_Bank1(std::span<const uint8_t> bytes) {
+    Result<Decoded_Bank1> decoded = Decode_Bank1(bytes);
+    if (!decoded)
+        return decoded.error();
+    std::string out = "Parameter block at " + Address(layout::Bank1_Device_Address) + ": " +
+                      std::to_string(bytes.size()) + " bytes\n";
+    for (const Bank_Field& field : decoded->fields)
+        Add_Line(out, "", field.name, field.value + field.detail);
     Add_Line(out, "", "Param_Checksum",
-             std::to_string(stored) + " (" + Hex(stored, 8) + "), matches the byte sum");
+             std::to_string(decoded->checksum) + " (" + Hex(decoded->checksum, 8) +
+                 "), matches the byte sum");
     return out;
 }
 
-Result<std::string> Dump_Bank2(std::span<const uint8_t> bytes) {
+Result<Decoded_Bank2> Decode_Bank2(std::span<const uint8_t> bytes) {
     if (bytes.size() < Bank2_Min_Size || bytes.size() > Bank2_Max_Size)
         return Size_Error(bytes.size());
-    Result<std::string> opcua_block = Dump_OPC_UA_Block(bytes);
-    if (!opcua_block)
-        return opcua_block.error();
+    Decoded_Bank2 decoded;
+    if (Status block = Decode_OPC_UA_Block(bytes, decoded); !block)
+        return block.error();
+    decoded.receive =
+        Decode_Frame_Table(bytes.subspan(layout::Rec_Table_Offset, layout::Frame_Table_Size), "rec",
+                           Receive_Flag_Words);
+    decoded.transmit =
+        Decode_Frame_Table(bytes.subspan(layout::Send_Table_Offset, layout::Frame_Table_Size),
+                           "send", Transmit_Flag_Words);
+    return decoded;
+}
 
+Result<std::string> Dump_Bank2(std::span<const uint8_t> bytes) {
+    Result<Decoded_Bank2> decoded = Decode_Bank2(bytes);
+    if (!decoded)
+        return decoded.error();
     std::string out;
-    Dump_Frame_Table(out, bytes.subspan(layout::Rec_Table_Offset, layout::Frame_Table_Size),
-                     "Receive frames", "rec", layout::Rec_Table_Address, Receive_Flag_Words);
-    Dump_Frame_Table(out, bytes.subspan(layout::Send_Table_Offset, layout::Frame_Table_Size),
-                     "Transmit frames", "send", layout::Send_Table_Address, Transmit_Flag_Words);
-    return out + *opcua_block;
+    Dump_Frame_Table(out, decoded->receive, "Receive frames", layout::Rec_Table_Address);
+    Dump_Frame_Table(out, decoded->transmit, "Transmit frames", layout::Send_Table_Address);
+    return out + Dump_OPC_UA_Block(*decoded);
 }
 
 Result<std::string> Dump_Bank_File(const std::filesystem::path& file) {

@@ -486,6 +486,26 @@ constexpr Default_Entry Named_Defaults[] = {
     {4017, "Write Report"},
     {4018, "Not Now"},
     {4019, "PDF document (*.pdf);;HTML page (*.html)"},
+    // Comparing two configurations or two images (compare/compare_texts.h), step 6 asking before
+    // it writes, and the update history's messages (history/history_texts.h).
+    {4020, "%s: %s becomes %s"},
+    {4021, "%s: added, %s"},
+    {4022, "%s: removed, was %s"},
+    {4023, "%s: inserted, %s"},
+    {4024, "%s: deleted, was %s"},
+    {4025, "%s, %s"},
+    {4026, "%s, row %d"},
+    {4027, "%s, row %d (row %d before)"},
+    {4028, "%s (%s before)"},
+    {4029, "%s %s"},
+    {4030, "Compared with the image last written to %s (%s), the device would change (%d):"},
+    {4031, "... and %d more"},
+    {4032, "Write the image into the device?"},
+    {4033, "Continue"},
+    {4034, "Cancel"},
+    {4035, "The image last written to %s cannot be read, so nothing can be compared: %s"},
+    {4040, "there is no history entry %1"},
+    {4041, "no free name for another history entry of %1: too many were kept in that second"},
 
     // The core's own messages (common/core_texts.h), in slots no window of the device uses.
     {core_text::Cannot_Be_Written.index, core_text::Cannot_Be_Written.english},

@@ -122,6 +122,9 @@ std::string Build_Job_Document(const fs::path& given_master_dir, const fs::path&
                        Hex_Text(layout::Bank2_Device_Address, 5), device_map::Config_Bank_Type, "0",
                        true},
                       read_back);
+        // After a successful update the updater keeps the banks it wrote and the project files
+        // in the configuration's history (history/update_history.h).
+        Add(root, "Project_Folder", Native_Text(project_dir));
     }
 
     std::ostringstream out;

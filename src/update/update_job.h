@@ -21,7 +21,9 @@ inline constexpr int Update_Configuration = 2;
 // The job document as written: no declaration, no indentation, UTF-8, absolute paths (a
 // relative folder is taken from the current folder) with the native separator. The firmware
 // operation comes for options 0 and 1, bank 1 and bank 2 for options 0 and 2, so any other option
-// lists no operation. The last operation always sends the device back to its application.
+// lists no operation. The last operation always sends the device back to its application. With
+// the banks, `Project_Folder` names the configuration folder, after the operations: the updater
+// keeps what it wrote in that folder's history.
 std::string Build_Job_Document(const std::filesystem::path& master_dir,
                                const std::filesystem::path& project_dir,
                                std::string_view device_address_text, int update_option,

@@ -60,8 +60,11 @@ std::string Bank(const char* file, const char* address, const char* read_back,
            "<Ope_GoToApp_After>" + go_to_app + "</Ope_GoToApp_After></Operation>";
 }
 
-std::string Job(const std::string& operations) {
-    return Header + "<Operations>" + operations + "</Operations></Ethernet_Update>";
+// With the banks, the configuration whose history keeps them after a successful update.
+std::string Job(const std::string& operations, bool banks = false) {
+    const std::string project =
+        banks ? "<Project_Folder>" + W + S + "PROJECTS" + S + "Line 1</Project_Folder>" : "";
+    return Header + "<Operations>" + operations + "</Operations>" + project + "</Ethernet_Update>";
 }
 
 TEST(UpdateJob, OperationsForEachOptionAndReadBack) {
@@ -72,13 +75,16 @@ TEST(UpdateJob, OperationsForEachOptionAndReadBack) {
     } cases[] = {
         {0, true,
          Job(Firmware("1", "0") + Bank("bank1.bin", "0x07000", "1", "0") +
-             Bank("bank2.bin", "0x80000", "1", "1"))},
+                 Bank("bank2.bin", "0x80000", "1", "1"),
+             true)},
         {1, true, Job(Firmware("1", "1"))},
         {2, true,
-         Job(Bank("bank1.bin", "0x07000", "1", "0") + Bank("bank2.bin", "0x80000", "1", "1"))},
+         Job(Bank("bank1.bin", "0x07000", "1", "0") + Bank("bank2.bin", "0x80000", "1", "1"),
+             true)},
         {0, false,
          Job(Firmware("0", "0") + Bank("bank1.bin", "0x07000", "0", "0") +
-             Bank("bank2.bin", "0x80000", "0", "1"))},
+                 Bank("bank2.bin", "0x80000", "0", "1"),
+             true)},
         {1, false, Job(Firmware("0", "1"))},
         {3, true, Header + "<Operations/></Ethernet_Update>"},
     };

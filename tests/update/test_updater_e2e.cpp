@@ -4,6 +4,7 @@
 #include "child_process.h"
 #include "common/start_program.h"
 #include "common/utf8_path.h"
+#include "history/update_history.h"
 #include "update/protocol/udp_socket.h"
 #include "update_test_support.h"
 
@@ -134,6 +135,8 @@ TEST(UpdaterEndToEnd, EveryUpdateOptionLandsInTheDeviceMemory) {
             << sim_output;
 
         EXPECT_TRUE(test::Temp_Folder::Read(dump / "firmware.bin") == workspace.firmware);
+        // The banks written are kept in the configuration's history; the firmware alone is not.
+        EXPECT_EQ(fs::exists(History_Folder(workspace.project)), c.option != Update_Firmware);
         if (c.option == Update_Firmware) {
             EXPECT_FALSE(fs::exists(dump / "bank1.bin"));
             EXPECT_FALSE(fs::exists(dump / "bank2.bin"));
@@ -167,6 +170,16 @@ TEST(UpdaterEndToEnd, StartedWithoutArgumentsItReadsTheJobBesideItself) {
     EXPECT_TRUE(test::Temp_Folder::Read(dump / "firmware.bin") == workspace.firmware);
     EXPECT_TRUE(test::Temp_Folder::Read(dump / "bank1.bin") == workspace.bank1);
     EXPECT_TRUE(test::Temp_Folder::Read(dump / "bank2.bin") == workspace.bank2);
+
+    // The updater kept what it wrote, with the device's address, in the configuration's history.
+    const Result<std::vector<History_Entry>> history = Read_History(workspace.project);
+    ASSERT_TRUE(history) << history.error().Describe();
+    ASSERT_EQ(history->size(), 1u);
+    EXPECT_EQ(history->front().device, "127.0.0.1");
+    const Result<History_Banks> banks = Read_History_Banks(history->front());
+    ASSERT_TRUE(banks) << banks.error().Describe();
+    EXPECT_TRUE(banks->bank1 == workspace.bank1);
+    EXPECT_TRUE(banks->bank2 == workspace.bank2);
 }
 
 TEST(UpdaterEndToEnd, NoDeviceOrABadJobEndsWithAClearMessage) {

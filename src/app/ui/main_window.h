@@ -81,7 +81,8 @@ public:
     void Create_New_Project();
     void Open_Project();
     // Step 6: shows the warnings about the lists, if any, and builds only when the user
-    // continues; then writes the configuration image and opens the update window.
+    // continues; then writes the configuration image and opens the update window, which shows
+    // what the image changes in the device before it is written.
     void Update_Device();
     Program_Exit Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter,
                                bool tipo);

@@ -47,6 +47,9 @@ struct Update_Job {
     uint32_t address_protection = 0;
     std::vector<uint32_t> protections;
     std::vector<Job_Operation> operations;
+    // `Project_Folder`: the configuration the banks were built from, whose history keeps them
+    // after a successful update; empty when the job names none.
+    std::filesystem::path project_folder;
 };
 
 } // namespace zr9

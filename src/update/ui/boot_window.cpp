@@ -1,10 +1,14 @@
 #include "update/ui/boot_window.h"
 
 #include "common/fill_text.h"
+#include "common/project_files.h"
 #include "common/ui/look.h"
 #include "common/ui/message_box.h"
 #include "common/ui/qt_text.h"
 #include "common/value_rules.h"
+#include "compare/compare_texts.h"
+#include "compare/config_compare.h"
+#include "history/update_history.h"
 #include "state/program_state.h"
 #include "update/protocol/udp_socket.h"
 #include "update/update_job.h"
@@ -269,6 +273,12 @@ void TFBoot::Btn_UpdateClick() {
         return;
     }
 
+    // What the image changes in the device, against the last image written there, before
+    // anything is written.
+    if (!Confirm_Changes(Ipv4_Text(*Parse_Device_Address(Utf8(address))),
+                         CB_Update_Options->currentIndex()))
+        return;
+
     state_.Device_IP = Utf8(address);
     state_.Update_Option_Index = CB_Update_Options->currentIndex();
     state_.Update_Read_Back = CB_Update_Option_Read_Back->isChecked();
@@ -289,6 +299,51 @@ void TFBoot::Btn_UpdateClick() {
     // The updater exits 0 only when the device took every operation.
     if (ended == 0 && after_update_)
         after_update_();
+}
+
+bool TFBoot::Confirm_Changes(const std::string& device, int update_option) {
+    if (update_option != Update_Firmware_And_Configuration && update_option != Update_Configuration)
+        return true;
+    const Text_Table& texts = state_.Texts;
+    auto unreadable = [&](const Error& error) {
+        return Fill_Placeholders(texts.Get_Text(compare_text::History_Unreadable),
+                                 {device, error.Describe(&texts)}) +
+               "\n\n" + texts.Get_Text(compare_text::Write_Question);
+    };
+    std::string question;
+    const Result<std::vector<History_Entry>> history = Read_History(state_.Project_Dir);
+    if (!history) {
+        question = unreadable(history.error());
+    } else {
+        const std::optional<History_Entry> last = Last_Update_To(*history, device);
+        if (!last)
+            return true; // nothing written there yet from this configuration
+        // The banks step 6 has just built; when they cannot be read, the updater says so.
+        const std::filesystem::path bin = state_.Project_Dir / Bin_Folder_Name;
+        const Result<Image_Banks> now =
+            Read_Bank_Files({bin / Bank1_File_Name, bin / Bank2_File_Name});
+        if (!now)
+            return true;
+        const Result<History_Banks> written = Read_History_Banks(*last);
+        if (!written) {
+            question = unreadable(written.error());
+        } else {
+            Image_Banks before;
+            before.bank1 = written->bank1;
+            before.bank2 = written->bank2;
+            before.bank1_file = last->folder / Bank1_File_Name;
+            before.bank2_file = last->folder / Bank2_File_Name;
+            const Result<std::vector<Difference>> changes = Compare_Images(before, *now, texts);
+            if (!changes)
+                question = unreadable(changes.error());
+            else if (changes->empty())
+                return true;
+            else
+                question = Write_Anyway_Question(*changes, device, last->time, texts);
+        }
+    }
+    return Ask_Choice(this, Q(question), Text(compare_text::Continue_Button),
+                      Text(compare_text::Cancel_Button));
 }
 
 void TFBoot::Btn_CancelClick() {

@@ -1,5 +1,6 @@
 // The device update window: the device's address, what to write and whether to read it
-// back; a check that the device answers, then the update job and the Ethernet updater.
+// back; a check that the device answers, what the image changes against the last one written
+// to that address (with Continue and Cancel), then the update job and the Ethernet updater.
 #pragma once
 
 #include "common/start_program.h"
@@ -9,6 +10,7 @@
 #include <QChar>
 #include <QDialog>
 #include <functional>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -55,6 +57,10 @@ protected:
 
 private:
     void Enter_Field(QLineEdit* field);
+    // When the update writes the banks and the configuration's history holds an image written
+    // to `device` before: the differences, with Continue and Cancel; true to go on. Without
+    // such an image, or without a difference, it asks nothing.
+    bool Confirm_Changes(const std::string& device, int update_option);
     bool Check_Device(const QString& address);
     QString Text(int n) const;
 

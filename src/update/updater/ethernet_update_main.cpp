@@ -4,6 +4,7 @@
 #include "common/command_line.h"
 #include "common/utf8_path.h"
 #include "update/updater/job_reader.h"
+#include "update/updater/keep_history.h"
 #include "update/updater/run_update.h"
 
 #include <charconv>
@@ -88,6 +89,7 @@ int Run_Headless(const fs::path& job_file, const zr9::Transfer_Timing& timing,
     std::atomic<bool> cancel{false};
     const zr9::Update_Result result =
         zr9::Run_Update_Over_Udp(*job, timing, faults, events, cancel);
+    zr9::Keep_Update_History(*job, result, events);
     return zr9::Updater_Exit_Code(result.outcome);
 }
 

@@ -277,6 +277,12 @@ Result<Update_Job> Parse_Update_Job(std::string_view bytes, const fs::path& file
         job.operations.push_back(std::move(operation).value());
     }
     parser.Set_Prefix("");
+    if (const std::string project = root.child("Project_Folder").text().get();
+        !Trim_Blanks(project).empty()) {
+        job.project_folder = Path_From_Utf8(project);
+        if (job.project_folder.is_relative())
+            job.project_folder = job.file.parent_path() / job.project_folder;
+    }
     if (job.operations.empty())
         return parser.Fail(operations, "the job lists no <Operation>: there is nothing to write");
     return job;

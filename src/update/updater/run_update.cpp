@@ -14,6 +14,7 @@
 namespace zr9 {
 
 using namespace update;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -107,6 +108,13 @@ Update_Result Updater::Run(const std::vector<std::vector<uint8_t>>& files) {
                           Duration_Text(meter_.Elapsed());
     if (engine_.retransmissions() > 0)
         message += ", " + std::to_string(engine_.retransmissions()) + " datagrams sent again";
+    for (size_t index = 0; index < job_.operations.size(); ++index) {
+        const fs::path name = job_.operations[index].file.filename();
+        if (name == Bank1_File_Name)
+            result.bank1.emplace(files[index].begin(), files[index].end());
+        else if (name == Bank2_File_Name)
+            result.bank2.emplace(files[index].begin(), files[index].end());
+    }
     return finish(Update_Outcome::Done, message + ".");
 }
 

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct Update_Result {
     std::string message; // the last line to show: success, the failure in words, or cancel
     size_t retransmissions = 0;
     size_t damaged = 0; // datagrams dropped for a wrong CRC or layout
+    // Done: the bytes of the bank files written (bank1.bin, bank2.bin), for the history.
+    std::optional<std::string> bank1, bank2;
 };
 
 // Ethernet_Update's exit codes, for the configurator or a script to go by.

@@ -5,6 +5,7 @@
 #include "common/utf8_path.h"
 #include "update/protocol/update_protocol.h"
 #include "update/updater/job_reader.h"
+#include "update/updater/keep_history.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -135,8 +136,9 @@ void Updater_Window::Start() {
             [this](const Update_Progress& progress) { Show_Progress(progress); });
         const Update_Result result =
             Run_Update_Over_Udp(job, settings_.timing, settings_.faults, events, cancel_);
+        Keep_Update_History(job, result, events, settings_.history_clock);
         QMetaObject::invokeMethod(
-            this, [this, result] { Done(Updater_Exit_Code(result.outcome)); },
+            this, [this, outcome = result.outcome] { Done(Updater_Exit_Code(outcome)); },
             Qt::QueuedConnection);
     });
 }

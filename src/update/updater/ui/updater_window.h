@@ -3,6 +3,7 @@
 // the window closes by itself after a success and stays open after anything else.
 #pragma once
 
+#include "history/update_history.h"
 #include "update/protocol/fault_injection.h"
 #include "update/updater/run_update.h"
 
@@ -29,6 +30,8 @@ public:
         Fault_Settings faults;
         // Long enough to read "Update complete" before the window goes.
         std::chrono::milliseconds close_after_success{1500};
+        // The time of the history entry a successful update keeps; empty for the system's.
+        History_Clock history_clock = {};
     };
 
     Updater_Window(std::filesystem::path job_file, Settings settings, QWidget* parent = nullptr);
