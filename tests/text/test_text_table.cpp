@@ -61,10 +61,10 @@ TEST(Default_Texts, Only_The_Windows_Of_This_Model_Carry_Texts) {
     // commissioning report; 4020..4059: comparing configurations and images, and the update
     // history; 4060..4066: the core's messages about reading and writing files; 4150..4198: the
     // core's own messages, in the reserved tail.
-    const Block blocks[] = {{0, 68},      {100, 110},   {200, 207},   {300, 321},   {400, 1177},
-                            {1200, 1237}, {1300, 1302}, {1310, 1352}, {1400, 1430}, {3300, 3347},
-                            {3400, 3443}, {3900, 3924}, {3950, 3971}, {3980, 4019}, {4020, 4066},
-                            {4150, 4198}};
+    const Block blocks[] = {{0, 68},      {100, 110},   {200, 207},   {300, 321},
+                            {400, 1177},  {1200, 1237}, {1300, 1302}, {1310, 1352},
+                            {1400, 1430}, {3300, 3347}, {3400, 3443}, {3900, 3924},
+                            {3950, 3971}, {3980, 4019}, {4020, 4066}, {4150, 4198}};
     int named = 0;
     for (int n = 0; n < Text_Count; ++n) {
         const std::string_view text = Default_Text(n);
