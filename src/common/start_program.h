@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zr9 {
 
@@ -25,6 +26,10 @@ inline constexpr bool Start_Hidden = true;
 // mode: Start_Shown or Start_Hidden.
 void Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter, bool tipo,
                    const Start_Program_Options& options = {});
+
+// Runs `program` with `arguments` (its own name first) in place of this process, which ends
+// with it; returns only when that cannot be done. Not on Windows, where it returns at once.
+void Run_In_Place(const std::filesystem::path& program, const std::vector<std::string>& arguments);
 
 // How windows reach Start_Program, so that tests can see the calls instead.
 using Start_Program_Function =
