@@ -110,7 +110,7 @@ cat >"$folder/tftp_runs.sh" <<'RUNS'
 #!/usr/bin/env bash
 # tftp_runs.sh FOLDER RUNS LOSS: atftpd on a free port of 127.0.0.1, then RUNS timed puts.
 set -u
-folder=$1 runs=$2 loss=$3
+folder=$1 runs=$2 loss=$3 bound=$4
 if [ "$loss" != 0 ]; then
     ip link set lo up
     percent=$(awk -v p="$loss" 'BEGIN { printf "%d", p * 100 }')
@@ -133,7 +133,7 @@ sleep 0.3
 for run in $(seq "$runs"); do
     rm -f "$folder/tftp/firmware.bin"
     start=$(($(date +%s%N) / 1000))
-    if timeout 120 atftp --option "blksize 1428" --option "windowsize 32" \
+    if timeout "$bound" atftp --option "blksize 1428" --option "windowsize 32" \
         -p -l "$folder/firmware.bin" -r firmware.bin 127.0.0.1 "$port" >/dev/null 2>&1 &&
         cmp -s "$folder/firmware.bin" "$folder/tftp/firmware.bin"; then
         echo $(($(date +%s%N) / 1000 - start))
@@ -145,11 +145,13 @@ kill "$server"; wait "$server" 2>/dev/null
 RUNS
 chmod +x "$folder/tftp_runs.sh"
 tftp_runs=$runs
+bound=60 # seconds for one put; a put still running then counts as failed
 if [ "$loss" = 0 ]; then
-    "$folder/tftp_runs.sh" "$folder" "$tftp_runs" 0 >"$folder/tftp.txt"
+    "$folder/tftp_runs.sh" "$folder" "$tftp_runs" 0 "$bound" >"$folder/tftp.txt"
 else
     tftp_runs=$(( runs < 3 ? runs : 3 )) # each run takes seconds under loss
-    if ! unshare --net "$folder/tftp_runs.sh" "$folder" "$tftp_runs" "$loss" >"$folder/tftp.txt" 2>"$folder/tftp.err"; then
+    if ! unshare --net "$folder/tftp_runs.sh" "$folder" "$tftp_runs" "$loss" "$bound" \
+        >"$folder/tftp.txt" 2>"$folder/tftp.err"; then
         echo "atftp: no figure with loss: no network namespace with an nft rule could be made" \
              "here ($(head -n 1 "$folder/tftp.err"))"
         echo "ratio n/a"
@@ -159,8 +161,11 @@ fi
 failed=$(grep -c failed "$folder/tftp.txt" || true)
 grep -v failed "$folder/tftp.txt" >"$folder/tftp_ok.txt" || true
 if [ ! -s "$folder/tftp_ok.txt" ]; then
-    echo "atftp: every one of $tftp_runs puts failed"
-    echo "ratio n/a"
+    # No time of atftp's to divide by: its bound stands in for it, so that the ratio is an
+    # upper bound of ours over atftp's.
+    echo "atftp: 4 MiB put, loss $loss each way: none of $tftp_runs puts finished within" \
+         "$bound s (atftp gives up, or hangs until the bound); the ratio below is over the bound"
+    awk -v a="$ours" -v b="$bound" 'BEGIN { printf "ratio %.4f\n", a / (b * 1e6) }'
     exit 0
 fi
 tftp=$(best <"$folder/tftp_ok.txt")
