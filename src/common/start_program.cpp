@@ -14,6 +14,7 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -144,6 +145,23 @@ Program_Exit Start_Program(const std::filesystem::path& NomeSW, const std::strin
         }
         std::this_thread::sleep_for(Poll_Step);
     }
+}
+
+#endif
+
+#ifdef _WIN32
+
+void Run_In_Place(const std::filesystem::path&, const std::vector<std::string>&) {}
+
+#else
+
+void Run_In_Place(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = arguments;
+    std::vector<char*> pointers;
+    for (std::string& word : words)
+        pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    ::execv(program.c_str(), pointers.data());
 }
 
 #endif

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zr9 {
 
@@ -30,6 +31,10 @@ using Program_Exit = std::optional<int>;
 // mode: Start_Shown or Start_Hidden.
 Program_Exit Start_Program(const std::filesystem::path& NomeSW, const std::string& Parameter,
                            bool tipo, const Start_Program_Options& options = {});
+
+// Runs `program` with `arguments` (its own name first) in place of this process, which ends
+// with it; returns only when that cannot be done. Not on Windows, where it returns at once.
+void Run_In_Place(const std::filesystem::path& program, const std::vector<std::string>& arguments);
 
 // How windows reach Start_Program, so that tests can see the calls instead.
 using Start_Program_Function =

@@ -42,6 +42,11 @@ public:
     }
 
     std::optional<Datagram> Receive(Clock::time_point deadline) override {
+        if (answers_after_timeout && !inbox.empty()) {
+            // The answers arrive together, just as the first time-out runs out.
+            answers_after_timeout = false;
+            now = std::max(now, deadline);
+        }
         if (inbox.empty()) {
             now = std::max(now, deadline);
             ++timeouts;
@@ -62,6 +67,13 @@ public:
         inbox.push_back({from, Encode(reply)});
     }
 
+    void Receive_Waiting(std::vector<Datagram>& into, size_t most) override {
+        while (into.size() < most && !inbox.empty()) {
+            into.push_back(std::move(inbox.front()));
+            inbox.pop_front();
+        }
+    }
+
     size_t Sends_Of(uint32_t sequence) const {
         size_t count = 0;
         for (const Sent& s : sent)
@@ -74,6 +86,7 @@ public:
     std::deque<Datagram> inbox;
     std::function<void(const Sent&)> on_request;
     int timeouts = 0;
+    bool answers_after_timeout = false;
 };
 
 struct Engine_Fixture {
@@ -126,6 +139,20 @@ TEST(ExchangeEngine, SwappedRepliesFinishEachRequestOnceWithoutAResend) {
         EXPECT_EQ(s.message.session, Session);
         EXPECT_EQ(s.to, Device);
     }
+}
+
+TEST(ExchangeEngine, AnswersWaitingTogetherAreAllTakenBeforeAnythingIsSentAgain) {
+    Engine_Fixture f;
+    // Every request is answered, but the answers reach the updater only as the time-out of the
+    // first runs out: whatever waits is an answer, not a loss.
+    f.link.answers_after_timeout = true;
+    f.link.on_request = [&](const Scripted_Link::Sent& s) { f.link.Answer(s.message); };
+    const Outcome outcome = f.Run(8, 8);
+
+    ASSERT_TRUE(outcome.ok()) << outcome.message;
+    EXPECT_EQ(f.answered.size(), 8u);
+    EXPECT_EQ(f.link.sent.size(), 8u) << "nothing was sent twice";
+    EXPECT_EQ(f.engine.retransmissions(), 0u);
 }
 
 TEST(ExchangeEngine, ALostReplyIsSentAgainAfterTheTimeoutAlsoToTheSecondaryPort) {

@@ -69,6 +69,43 @@ std::string Area_Text(const Device_Model& device, update::Area_Id id) {
     return test::Text_Of(device.Area(id).data);
 }
 
+// Runs of equal datagrams to one peer, shorter ones ending a run, other peers between them and
+// more than one system call holds: every datagram arrives whole, once, in its order.
+TEST(Transfer, BatchedSendsAndReceivesKeepEveryDatagramWholeAndInOrder) {
+    Result<Udp_Socket> sender = Udp_Socket::Open({Loopback_Address, 0});
+    Result<Udp_Socket> first = Udp_Socket::Open({Loopback_Address, 0});
+    Result<Udp_Socket> second = Udp_Socket::Open({Loopback_Address, 0});
+    ASSERT_TRUE(sender && first && second);
+    std::vector<Datagram> datagrams;
+    for (size_t i = 0; i < 300; ++i) {
+        const bool to_second = i % 97 == 50;
+        const size_t size = i % 70 == 69 ? 300 : i < 150 ? 1064 : 32;
+        Datagram datagram{to_second ? second->Local() : first->Local(), std::vector<uint8_t>(size)};
+        for (size_t at = 0; at < size; ++at)
+            datagram.bytes[at] = static_cast<uint8_t>(i * 31 + at);
+        datagrams.push_back(std::move(datagram));
+    }
+    ASSERT_TRUE(sender.value().Send_Many(datagrams));
+
+    for (Udp_Socket* receiver : {&first.value(), &second.value()}) {
+        std::vector<std::vector<uint8_t>> expected;
+        for (const Datagram& datagram : datagrams)
+            if (datagram.peer == receiver->Local())
+                expected.push_back(datagram.bytes);
+        std::vector<Datagram> received;
+        Udp_Socket* waiting[] = {receiver};
+        while (received.size() < expected.size())
+            if (receiver->Receive_Many(received, 300) == 0 &&
+                Udp_Socket::Wait(waiting, std::chrono::seconds(10)) < 0)
+                break;
+        ASSERT_EQ(received.size(), expected.size());
+        for (size_t i = 0; i < received.size(); ++i) {
+            EXPECT_EQ(received[i].bytes, expected[i]) << "datagram " << i;
+            EXPECT_EQ(received[i].peer, sender->Local());
+        }
+    }
+}
+
 TEST(Transfer, CompletesThroughFaultsAndARestart) {
     Fault_Settings rough;
     rough.loss = rough.duplicate = rough.reorder = 0.2;

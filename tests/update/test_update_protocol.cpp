@@ -29,6 +29,64 @@ TEST(Crc32, KnownValuesAndPieces) {
             uint32_t state = Crc32_Add(Crc32_Begin(), Bytes_Of(c.text.substr(0, split)));
             state = Crc32_Add(state, Bytes_Of(c.text.substr(split)));
             EXPECT_EQ(Crc32_End(state), c.crc) << c.text << " split at " << split;
+            // The two pieces' own CRC-32 values combine into the whole one.
+            const std::string_view second = c.text.substr(split);
+            EXPECT_EQ(Crc32_Combine(Crc32(Bytes_Of(c.text.substr(0, split))),
+                                    Crc32(Bytes_Of(second)), second.size()),
+                      c.crc)
+                << c.text << " combined at " << split;
+        }
+    }
+}
+
+// A block or a read answer whose data CRC-32 the sender already knows is encoded to the very
+// bytes of a plain encoding, and the receiver's decoding hands that CRC-32 back; a datagram
+// that carries data reads as damaged when any byte of it, data or not, is changed.
+TEST(UpdateProtocol, DataCrcIsCoveredOnceWithTheSameBytesOnTheWire) {
+    Bytes data(700);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 7 + 3);
+    Block block{0x1234, 9, Crc32(data), data};
+    Read_Reply read{0x84000, Crc32(data), data};
+    const struct {
+        Message_Type type;
+        bool reply;
+        Bytes payload;
+    } cases[] = {
+        {Message_Type::Write_Block, false, Encode_Payload(block)},
+        {Message_Type::Read, true, Encode_Payload(read)},
+        // Another message with the same payload has no data field: the hint changes nothing.
+        {Message_Type::Commit, false, Encode_Payload(block)},
+    };
+    for (const auto& c : cases) {
+        Message message;
+        message.type = c.type;
+        message.reply = c.reply;
+        message.session = 5;
+        message.sequence = 6;
+        message.payload = c.payload;
+        const Bytes plain = Encode(message);
+        message.data_crc = Crc32(data);
+        const Bytes hinted = Encode(message);
+        EXPECT_EQ(hinted, plain) << Type_Name(c.type);
+
+        const Decoded decoded = Decode(hinted);
+        ASSERT_TRUE(decoded.message) << Type_Name(c.type);
+        const bool carries_data = c.type != Message_Type::Commit;
+        EXPECT_EQ(decoded.message->received_data_crc.has_value(), carries_data)
+            << Type_Name(c.type);
+        if (carries_data) {
+            EXPECT_EQ(*decoded.message->received_data_crc, Crc32(data)) << Type_Name(c.type);
+        }
+        // Decoded, changed and encoded again: the CRC-32 is of the new bytes.
+        Message changed = *decoded.message;
+        changed.payload.back() ^= 0x01;
+        EXPECT_TRUE(Decode(Encode(changed)).message) << Type_Name(c.type);
+        for (const size_t at : {size_t{3}, size_t{Header_Size + 2}, size_t{Header_Size + 20},
+                                hinted.size() - 30, hinted.size() - 1}) {
+            Bytes damaged = hinted;
+            damaged[at] ^= 0x10;
+            EXPECT_FALSE(Decode(damaged).message) << Type_Name(c.type) << " byte " << at;
         }
     }
 }

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace zr9 {
 
@@ -19,6 +21,13 @@ public:
     virtual Status Send(const Datagram& datagram) = 0;
     // The next datagram that arrives before `deadline`.
     virtual std::optional<Datagram> Receive(Clock::time_point deadline) = 0;
+
+    // Several datagrams in their order; a link over a socket hands them to the system in as
+    // few calls as it can. Every datagram is tried; the first failure is returned.
+    virtual Status Send_All(std::span<const Datagram> datagrams);
+    // Appends the datagrams that have arrived already, at most `most`, without waiting. A link
+    // that cannot tell leaves them to the next Receive.
+    virtual void Receive_Waiting(std::vector<Datagram>& into, size_t most);
 };
 
 class Udp_Link : public Datagram_Link {
@@ -26,6 +35,8 @@ public:
     explicit Udp_Link(Udp_Socket& socket) : socket_(socket) {}
     Status Send(const Datagram& datagram) override;
     std::optional<Datagram> Receive(Clock::time_point deadline) override;
+    Status Send_All(std::span<const Datagram> datagrams) override;
+    void Receive_Waiting(std::vector<Datagram>& into, size_t most) override;
 
 private:
     Udp_Socket& socket_;
@@ -38,11 +49,11 @@ public:
         : inner_(inner), faults_(settings) {}
     Status Send(const Datagram& datagram) override;
     std::optional<Datagram> Receive(Clock::time_point deadline) override;
+    Status Send_All(std::span<const Datagram> datagrams) override;
+    void Receive_Waiting(std::vector<Datagram>& into, size_t most) override;
     const Fault_Injector::Counts& counts() const { return faults_.counts(); }
 
 private:
-    Status Send_All(std::vector<Datagram> datagrams);
-
     Datagram_Link& inner_;
     Fault_Injector faults_;
 };

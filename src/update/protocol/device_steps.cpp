@@ -73,17 +73,21 @@ Outcome Device_Steps::Enter_Boot(const Job_Operation& operation) {
 
     const Clock::time_point start = engine_.Now();
     const Clock::time_point give_up = start + timing_.boot_wait;
-    milliseconds wait = engine_.estimate().For_Try(1);
     bool acknowledged = false;
+    // The go-to-boot request is repeated at the pace of a request's time-out, the hello at the
+    // poll's: one lost go-to-boot must not be followed by a burst of them.
+    Clock::time_point next_go = start;
     while (engine_.Now() < give_up) {
         if (engine_.cancelled())
             return {Outcome::Cancelled, "cancelled"};
-        if (!acknowledged)
+        if (!acknowledged && engine_.Now() >= next_go) {
             engine_.Send(application, go_bytes);
+            next_go = engine_.Now() + engine_.estimate().For_Try(1);
+        }
         engine_.Send(operation.boot, hello_bytes);
         if (operation.port_sec != operation.boot.port)
             engine_.Send({operation.boot.address, operation.port_sec}, hello_bytes);
-        const Clock::time_point until = std::min(give_up, engine_.Now() + wait);
+        const Clock::time_point until = std::min(give_up, engine_.Now() + timing_.boot_poll);
         while (engine_.Now() < until) {
             std::optional<Datagram> datagram = engine_.Receive(until);
             if (!datagram)
@@ -104,7 +108,6 @@ Outcome Device_Steps::Enter_Boot(const Job_Operation& operation) {
                 }
             }
         }
-        wait = std::min(wait * 2, timing_.max_timeout);
     }
     return Outcome::Fail("The device at " + Ipv4_Text(operation.boot.address) +
                          " did not come back in its boot loader within " +
@@ -235,7 +238,9 @@ Outcome Device_Steps::Write_File(const Job_Operation& operation, const std::vect
             block.data.assign(data.begin() + static_cast<ptrdiff_t>(offset),
                               data.begin() + static_cast<ptrdiff_t>(offset + length));
             block.crc = Crc32(block.data);
-            return engine_.To_Device(Message_Type::Write_Block, Encode_Payload(block));
+            Request request = engine_.To_Device(Message_Type::Write_Block, Encode_Payload(block));
+            request.data_crc = block.crc;
+            return request;
         },
         [&](size_t index, const Message& reply) -> Step {
             std::optional<Block_Ack> ack = Decode_Block_Ack(reply.payload);
@@ -313,7 +318,8 @@ Outcome Device_Steps::Read_Back(const Job_Operation& operation, uint32_t address
             const size_t offset = index * block_size;
             const size_t length = std::min(block_size, expected.size() - offset);
             if (!data || data->address != address + offset || data->data.size() != length ||
-                Crc32(data->data) != data->crc)
+                (reply.received_data_crc ? *reply.received_data_crc : Crc32(data->data)) !=
+                    data->crc)
                 return {Step::Retry, "the device's read-back answers are damaged"};
             const auto wanted = expected.subspan(offset, length);
             const auto differs = std::mismatch(wanted.begin(), wanted.end(), data->data.begin());

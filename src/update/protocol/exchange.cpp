@@ -1,7 +1,7 @@
 #include "update/protocol/exchange.h"
 
 #include <algorithm>
-#include <map>
+#include <bit>
 #include <random>
 
 namespace zr9::update {
@@ -52,33 +52,54 @@ std::optional<Message> Exchange_Engine::Accept(const Datagram& datagram) {
     return std::move(decoded.message);
 }
 
+Status Exchange_Engine::Flush(std::vector<Datagram>& outgoing) {
+    if (outgoing.empty())
+        return {};
+    Status sent = link_.Send_All(outgoing);
+    outgoing.clear();
+    if (sent)
+        last_send_error_.clear();
+    else
+        last_send_error_ = sent.error().message;
+    return sent;
+}
+
 Outcome Exchange_Engine::Exchange(size_t count, size_t window,
                                   const std::function<Request(size_t)>& make,
                                   const std::function<Step(size_t, const Message&)>& on_reply,
                                   const std::string& what, int max_tries, bool cancellable) {
     struct Pending {
-        size_t index;
-        Message_Type type;
+        bool used = false;
+        uint32_t sequence = 0;
+        size_t index = 0;
+        Message_Type type = Message_Type::Hello;
         Bytes bytes;
         Endpoint to;
         std::optional<Endpoint> also_to;
-        int tries;
+        int tries = 0;
         Clock::time_point sent;
         Clock::time_point deadline;
-        uint64_t order;       // of its last send among all sends of this exchange
+        uint64_t order = 0;   // of its last send among all sends of this exchange
         int fast_resends = 0; // in its current try
         bool resent = false;
     };
-    std::map<uint32_t, Pending> pending;
-    size_t next = 0, finished = 0;
-    uint64_t sends = 0;
     window = std::max<size_t>(window, 1);
+    // The requests in flight, each in the slot its sequence number picks. The ring is wider
+    // than the window so that one request lost again and again does not hold back the next
+    // ones: a new request waits only when its slot is still taken.
+    const size_t capacity = std::bit_ceil(std::max<size_t>(window * 4, 16));
+    std::vector<Pending> ring(capacity);
+    auto slot_of = [&](uint32_t sequence) -> Pending& { return ring[sequence & (capacity - 1)]; };
+    size_t next = 0, finished = 0, in_flight = 0;
+    uint64_t sends = 0;
+    std::vector<Datagram> outgoing, incoming;
+    outgoing.reserve(window);
 
     auto transmit = [&](Pending& entry) {
         const Clock::time_point now = now_();
-        Send(entry.to, entry.bytes);
+        outgoing.push_back({entry.to, entry.bytes});
         if (entry.also_to && entry.tries > 1)
-            Send(*entry.also_to, entry.bytes);
+            outgoing.push_back({*entry.also_to, entry.bytes});
         entry.sent = now;
         entry.deadline = now + estimate_.For_Try(entry.tries);
         entry.order = sends++;
@@ -91,8 +112,8 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
     constexpr uint64_t Fast_Resend_Gap = 3;
     constexpr int Fast_Resends_Per_Try = 2;
     auto resend_overtaken = [&](uint64_t answered_order) {
-        for (auto& [sequence, entry] : pending) {
-            if (entry.fast_resends < Fast_Resends_Per_Try &&
+        for (Pending& entry : ring) {
+            if (entry.used && entry.fast_resends < Fast_Resends_Per_Try &&
                 entry.order + Fast_Resend_Gap <= answered_order) {
                 ++entry.fast_resends;
                 entry.resent = true;
@@ -110,70 +131,94 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
     };
 
     while (finished < count) {
-        while (pending.size() < window && next < count) {
+        while (in_flight < window && next < count && !slot_of(next_sequence_).used) {
             if (cancellable && cancel_)
                 return {Outcome::Cancelled, "cancelled"};
             Request request = make(next);
             Message message = New_Message(request.type);
             message.payload = std::move(request.payload);
-            Pending entry{
-                next++, request.type, Encode(message), request.to, request.also_to, 1, {}, {}, 0};
+            message.data_crc = request.data_crc;
+            Pending& entry = slot_of(message.sequence);
+            entry = Pending{};
+            entry.used = true;
+            entry.sequence = message.sequence;
+            entry.index = next++;
+            entry.type = request.type;
+            entry.bytes = Encode(message);
+            entry.to = request.to;
+            entry.also_to = request.also_to;
+            entry.tries = 1;
             transmit(entry);
-            pending.emplace(message.sequence, std::move(entry));
+            ++in_flight;
         }
+        Flush(outgoing);
         if (cancellable && cancel_)
             return {Outcome::Cancelled, "cancelled"};
 
         Clock::time_point deadline = Clock::time_point::max();
-        for (const auto& [sequence, entry] : pending)
-            deadline = std::min(deadline, entry.deadline);
+        for (const Pending& entry : ring)
+            if (entry.used)
+                deadline = std::min(deadline, entry.deadline);
         // Short waits while cancel may come, so that Cancel is honoured without waiting out a
         // long back-off.
         if (cancellable)
             deadline = std::min(deadline, now_() + milliseconds(50));
 
-        // Whatever arrives, the time-outs are looked at afterwards too, so that a stream of
-        // stray datagrams cannot hold off the retransmissions.
+        // Every answer waiting is taken in before anything is sent again: an answer that sat in
+        // the socket behind others must not be mistaken for a loss.
+        incoming.clear();
         if (std::optional<Datagram> datagram = link_.Receive(deadline)) {
-            std::optional<Message> reply = Accept(*datagram);
-            auto found = reply ? pending.find(reply->sequence) : pending.end();
+            incoming.push_back(std::move(*datagram));
+            link_.Receive_Waiting(incoming, capacity);
+        }
+        bool answered = false;
+        uint64_t answered_order = 0;
+        for (const Datagram& datagram : incoming) {
+            std::optional<Message> reply = Accept(datagram);
+            if (!reply)
+                continue;
+            Pending& entry = slot_of(reply->sequence);
             // Else a duplicate, or an answer to a try that was already answered.
-            if (found != pending.end() && found->second.type == reply->type) {
-                if (reply->version != Protocol_Version)
-                    return Outcome::Fail("the device at " + Device_Text() + " speaks version " +
-                                         std::to_string(reply->version) +
-                                         " of the update protocol; this updater speaks version " +
-                                         std::to_string(Protocol_Version));
-                if (reply->status == Status_Code::No_Session)
-                    return {Outcome::Restart, std::string(Status_Text(reply->status))};
-                Pending& entry = found->second;
-                const Step step = on_reply(entry.index, *reply);
-                switch (step.kind) {
-                case Step::Done: {
-                    if (!entry.resent)
-                        estimate_.Sample(now_() - entry.sent);
-                    const uint64_t answered_order = entry.order;
-                    pending.erase(found);
-                    ++finished;
-                    resend_overtaken(answered_order);
-                    break;
-                }
-                case Step::Retry:
-                    if (entry.tries >= max_tries)
-                        return Outcome::Fail(what + ": " + step.message);
-                    retry(entry);
-                    break;
-                case Step::Fail:
-                    return Outcome::Fail(step.message);
-                case Step::Restart:
-                    return {Outcome::Restart, step.message};
-                }
+            if (!entry.used || entry.sequence != reply->sequence || entry.type != reply->type)
+                continue;
+            if (reply->version != Protocol_Version)
+                return Outcome::Fail("the device at " + Device_Text() + " speaks version " +
+                                     std::to_string(reply->version) +
+                                     " of the update protocol; this updater speaks version " +
+                                     std::to_string(Protocol_Version));
+            if (reply->status == Status_Code::No_Session)
+                return {Outcome::Restart, std::string(Status_Text(reply->status))};
+            const Step step = on_reply(entry.index, *reply);
+            switch (step.kind) {
+            case Step::Done:
+                if (!entry.resent)
+                    estimate_.Sample(now_() - entry.sent);
+                answered = true;
+                answered_order = std::max(answered_order, entry.order);
+                entry.used = false;
+                entry.bytes = {};
+                --in_flight;
+                ++finished;
+                break;
+            case Step::Retry:
+                if (entry.tries >= max_tries)
+                    return Outcome::Fail(what + ": " + step.message);
+                retry(entry);
+                break;
+            case Step::Fail:
+                return Outcome::Fail(step.message);
+            case Step::Restart:
+                return {Outcome::Restart, step.message};
             }
         }
+        if (answered)
+            resend_overtaken(answered_order);
 
+        // Whatever arrived, the time-outs are looked at too, so that a stream of stray
+        // datagrams cannot hold off the retransmissions.
         const Clock::time_point now = now_();
-        for (auto& [sequence, entry] : pending) {
-            if (entry.deadline > now)
+        for (Pending& entry : ring) {
+            if (!entry.used || entry.deadline > now)
                 continue;
             if (entry.tries >= max_tries) {
                 std::string message = "no answer from the device at " + Device_Text() + " to " +
@@ -186,6 +231,7 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
             }
             retry(entry);
         }
+        Flush(outgoing);
     }
     return {};
 }

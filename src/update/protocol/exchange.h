@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zr9::update {
 
@@ -45,6 +46,7 @@ struct Request {
     Bytes payload;
     Endpoint to;
     std::optional<Endpoint> also_to; // from the second try on (the secondary boot port)
+    std::optional<uint32_t> data_crc = std::nullopt; // of a block's data, see Message::data_crc
 };
 
 // A session number for one run of the updater, never 0.
@@ -97,6 +99,9 @@ public:
     size_t damaged() const { return damaged_; } // datagrams dropped for a wrong CRC or layout
 
 private:
+    // Sends what an exchange gathered, in one go.
+    Status Flush(std::vector<Datagram>& outgoing);
+
     Datagram_Link& link_;
     const Transfer_Timing& timing_;
     const std::atomic<bool>& cancel_;

@@ -14,6 +14,7 @@ Transfer_Timing Transfer_Timing::From_Initial(milliseconds initial, int tries) {
     timing.max_tries = tries;
     timing.hello_tries = tries;
     timing.boot_wait = initial * 50;
+    timing.boot_poll = std::min(timing.boot_poll, std::max(milliseconds(1), initial / 40));
     return timing;
 }
 

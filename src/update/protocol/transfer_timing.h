@@ -14,8 +14,12 @@ struct Transfer_Timing {
     int max_tries = 10;                          // sends of one request before giving up
     int hello_tries = 6;                         // the same for the first contact
     std::chrono::milliseconds boot_wait{10000};  // for the boot loader after a go-to-boot
-    int restarts = 3;                            // of one operation after the device restarted
-    size_t window = 64;                          // requests in flight
+    // How often the boot loader is asked whether it is up while the device restarts: short and
+    // fixed, since the boot loader answers as soon as it runs, and a request that waits out a
+    // growing time-out would hold the update up to that time-out past the restart.
+    std::chrono::milliseconds boot_poll{5};
+    int restarts = 3;   // of one operation after the device restarted
+    size_t window = 64; // requests in flight
     std::chrono::milliseconds progress_interval{100};
 
     // All bounds scaled from one initial time-out, as the --retry-ms option sets them.

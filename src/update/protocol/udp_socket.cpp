@@ -22,6 +22,9 @@ using Socket_Length = int;
 #include <unistd.h>
 using Socket_Length = socklen_t;
 #endif
+#ifdef __linux__
+#define ZR9_BATCHED_SOCKET_CALLS // sendmmsg and recvmmsg
+#endif
 
 namespace zr9 {
 
@@ -203,6 +206,111 @@ Status Udp_Socket::Send_To(const Endpoint& to, std::span<const uint8_t> bytes) {
         return Error{"cannot send to " + to.Text() + ": " + Last_Socket_Error()};
     return {};
 }
+
+#ifdef ZR9_BATCHED_SOCKET_CALLS
+
+namespace {
+constexpr size_t Batch = 64;
+constexpr size_t Receive_Room = 2048; // above the largest datagram of the protocol
+} // namespace
+
+Status Udp_Socket::Send_Many(std::span<const Datagram> datagrams) {
+    Status status;
+    sockaddr_in addresses[Batch];
+    iovec pieces[Batch];
+    mmsghdr headers[Batch];
+    while (!datagrams.empty()) {
+        const size_t count = std::min(datagrams.size(), Batch);
+        for (size_t i = 0; i < count; ++i) {
+            addresses[i] = To_Native(datagrams[i].peer);
+            pieces[i].iov_base = const_cast<uint8_t*>(datagrams[i].bytes.data());
+            pieces[i].iov_len = datagrams[i].bytes.size();
+            headers[i] = {};
+            headers[i].msg_hdr.msg_name = &addresses[i];
+            headers[i].msg_hdr.msg_namelen = sizeof addresses[i];
+            headers[i].msg_hdr.msg_iov = &pieces[i];
+            headers[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int sent = ::sendmmsg(Native(handle_), headers, static_cast<unsigned>(count), 0);
+        if (sent > 0) {
+            datagrams = datagrams.subspan(static_cast<size_t>(sent));
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        // The first datagram failed: it is lost, as one sendto would have lost it.
+        if (status)
+            status =
+                Error{"cannot send to " + datagrams[0].peer.Text() + ": " + Last_Socket_Error()};
+        datagrams = datagrams.subspan(1);
+    }
+    return status;
+}
+
+size_t Udp_Socket::Receive_Many(std::vector<Datagram>& into, size_t most) {
+    thread_local std::vector<uint8_t> room(Batch * Receive_Room);
+    sockaddr_in addresses[Batch];
+    iovec pieces[Batch];
+    mmsghdr headers[Batch];
+    size_t received_all = 0;
+    int failures = 0;
+    while (received_all < most) {
+        const size_t count = std::min(most - received_all, Batch);
+        for (size_t i = 0; i < count; ++i) {
+            pieces[i].iov_base = room.data() + i * Receive_Room;
+            pieces[i].iov_len = Receive_Room;
+            headers[i] = {};
+            headers[i].msg_hdr.msg_name = &addresses[i];
+            headers[i].msg_hdr.msg_namelen = sizeof addresses[i];
+            headers[i].msg_hdr.msg_iov = &pieces[i];
+            headers[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int received = ::recvmmsg(Native(handle_), headers, static_cast<unsigned>(count),
+                                        MSG_DONTWAIT, nullptr);
+        if (received <= 0) {
+            // As with one datagram: an error is a datagram that never arrived. Only a
+            // failure that is not "nothing waiting" is worth another look.
+            if (received < 0 && !Would_Block() && ++failures < 16)
+                continue;
+            break;
+        }
+        for (int i = 0; i < received; ++i) {
+            const uint8_t* bytes = room.data() + static_cast<size_t>(i) * Receive_Room;
+            into.push_back({From_Native(addresses[i]),
+                            std::vector<uint8_t>(bytes, bytes + headers[i].msg_len)});
+        }
+        received_all += static_cast<size_t>(received);
+        if (static_cast<size_t>(received) < count)
+            break;
+    }
+    return received_all;
+}
+
+#else
+
+Status Udp_Socket::Send_Many(std::span<const Datagram> datagrams) {
+    Status status;
+    for (const Datagram& datagram : datagrams) {
+        Status sent = Send_To(datagram.peer, datagram.bytes);
+        if (!sent && status)
+            status = sent;
+    }
+    return status;
+}
+
+size_t Udp_Socket::Receive_Many(std::vector<Datagram>& into, size_t most) {
+    size_t received = 0;
+    while (received < most) {
+        std::optional<Datagram> datagram = Try_Receive();
+        if (!datagram)
+            break;
+        into.push_back(std::move(*datagram));
+        ++received;
+    }
+    return received;
+}
+
+#endif
 
 std::optional<Datagram> Udp_Socket::Try_Receive() {
     // A socket error here is a datagram that never arrived (on Windows, a port that was not

@@ -57,8 +57,14 @@ public:
     // A failure is returned as words (the platform's reason); the datagram is then lost.
     Status Send_To(const Endpoint& to, std::span<const uint8_t> bytes);
 
+    // Every datagram in order, in as few system calls as the platform allows (one per 64 on
+    // Linux). Every datagram is tried; the first failure is returned.
+    Status Send_Many(std::span<const Datagram> datagrams);
+
     // The next waiting datagram, without waiting.
     std::optional<Datagram> Try_Receive();
+    // Appends the waiting datagrams, at most `most`, without waiting: how many.
+    size_t Receive_Many(std::vector<Datagram>& into, size_t most);
 
     // Waits until one of `sockets` has a datagram or `timeout` has passed: the index of a
     // readable socket, or -1.

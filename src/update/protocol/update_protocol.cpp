@@ -165,6 +165,37 @@ std::string_view Area_Name(Area_Id area) {
     return "unknown area";
 }
 
+namespace {
+
+// Where the data of a block or of a read reply lies in the payload, when the payload is long
+// enough to hold what its length field says.
+struct Data_Field {
+    size_t offset = 0;
+    size_t length = 0;
+};
+
+std::optional<Data_Field> Find_Data_Field(Message_Type type, bool reply,
+                                          std::span<const uint8_t> payload) {
+    size_t offset = 0, length_at = 0;
+    if (type == Message_Type::Write_Block && !reply) {
+        offset = 16; // write id, index, CRC-32, length, reserved
+        length_at = 12;
+    } else if (type == Message_Type::Read && reply) {
+        offset = 12; // address, CRC-32, length, reserved
+        length_at = 8;
+    } else {
+        return std::nullopt;
+    }
+    if (payload.size() < offset)
+        return std::nullopt;
+    const size_t length = Get_U16(payload.data() + length_at);
+    if (length > payload.size() - offset)
+        return std::nullopt;
+    return Data_Field{offset, length};
+}
+
+} // namespace
+
 Bytes Encode(const Message& message) {
     Writer writer;
     writer.U32(Magic)
@@ -178,7 +209,20 @@ Bytes Encode(const Message& message) {
         .U16(0)
         .Raw(message.payload);
     Bytes bytes = writer.Take();
-    const uint32_t crc = Crc32(bytes);
+    const std::span<const uint8_t> covered(bytes);
+    uint32_t crc = 0;
+    const std::optional<Data_Field> data =
+        message.data_crc ? Find_Data_Field(message.type, message.reply, message.payload)
+                         : std::nullopt;
+    if (data) {
+        const size_t data_at = Header_Size + data->offset;
+        crc = Crc32(covered.first(data_at));
+        crc = Crc32_Combine(crc, *message.data_crc, data->length);
+        const size_t after = data_at + data->length;
+        crc = Crc32_End(Crc32_Add(Crc32_End(crc), covered.subspan(after)));
+    } else {
+        crc = Crc32(covered);
+    }
     bytes.resize(bytes.size() + Trailer_Size);
     Put_U32(bytes.data() + bytes.size() - Trailer_Size, crc);
     return bytes;
@@ -200,14 +244,32 @@ Decoded Decode(std::span<const uint8_t> datagram) {
         return decoded;
     }
     const size_t covered = Header_Size + length;
-    if (Crc32(datagram.first(covered)) != Get_U32(datagram.data() + covered)) {
+    const auto type = static_cast<Message_Type>(datagram[5]);
+    const bool reply = (datagram[6] & Reply_Flag) != 0;
+    const std::optional<Data_Field> data =
+        Find_Data_Field(type, reply, datagram.subspan(Header_Size, length));
+    uint32_t crc = 0;
+    std::optional<uint32_t> data_crc;
+    if (data) {
+        // The data's own CRC-32 first, then the rest around it: one pass over every byte.
+        const size_t data_at = Header_Size + data->offset;
+        data_crc = Crc32(datagram.subspan(data_at, data->length));
+        crc = Crc32_Combine(Crc32(datagram.first(data_at)), *data_crc, data->length);
+        crc = Crc32_End(
+            Crc32_Add(Crc32_End(crc),
+                      datagram.subspan(data_at + data->length, covered - data_at - data->length)));
+    } else {
+        crc = Crc32(datagram.first(covered));
+    }
+    if (crc != Get_U32(datagram.data() + covered)) {
         decoded.failure = Decode_Failure::Bad_Crc;
         return decoded;
     }
     Message message;
     message.version = datagram[4];
-    message.type = static_cast<Message_Type>(datagram[5]);
-    message.reply = (datagram[6] & Reply_Flag) != 0;
+    message.type = type;
+    message.reply = reply;
+    message.received_data_crc = data_crc;
     message.status = static_cast<Status_Code>(datagram[7]);
     message.session = Get_U32(datagram.data() + 8);
     message.sequence = Get_U32(datagram.data() + 12);

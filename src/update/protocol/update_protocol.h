@@ -77,6 +77,14 @@ struct Message {
     uint32_t session = 0;
     uint32_t sequence = 0;
     Bytes payload;
+    // The CRC-32 of the data that a block or a read reply carries, neither of them sent as
+    // such: the datagram's bytes are the same either way. A sender that knows it already sets
+    // `data_crc`, and Encode then covers those bytes without reading them again. Decode sets
+    // `received_data_crc` from its one pass over the datagram, so that the receiver checks the
+    // block's own CRC-32 without a second pass; Encode never uses it, so that a message decoded,
+    // changed and encoded again gets a CRC of what it holds.
+    std::optional<uint32_t> data_crc;
+    std::optional<uint32_t> received_data_crc;
 };
 
 Bytes Encode(const Message& message);

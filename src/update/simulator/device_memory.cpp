@@ -65,7 +65,8 @@ bool Device_Model::Preload_Firmware(Bytes firmware) {
     return true;
 }
 
-Bytes Device_Model::Reply_To(const Message& request, const Reply& reply) const {
+Bytes Device_Model::Reply_To(const Message& request, const Reply& reply,
+                             std::optional<uint32_t> data_crc) const {
     Message message;
     message.type = request.type;
     message.reply = true;
@@ -73,6 +74,7 @@ Bytes Device_Model::Reply_To(const Message& request, const Reply& reply) const {
     message.session = request.session;
     message.sequence = request.sequence;
     message.payload = reply.payload;
+    message.data_crc = data_crc;
     return Encode(message);
 }
 
@@ -184,8 +186,11 @@ std::vector<Bytes> Device_Model::Handle(Port_Role role, std::span<const uint8_t>
         if (std::optional<Reply> reply = Block(request, now))
             return {Reply_To(request, *reply)};
         return {};
-    case Message_Type::Read:
-        return {Reply_To(request, Read(request))};
+    case Message_Type::Read: {
+        std::optional<uint32_t> data_crc;
+        const Reply reply = Read(request, data_crc);
+        return {Reply_To(request, reply, data_crc)};
+    }
     default:
         return {Reply_To(request, {Status_Code::Bad_Request, {}})};
     }
@@ -286,7 +291,8 @@ std::optional<Device_Model::Reply> Device_Model::Block(const Message& request,
     if (block->index >= write_->received.size() ||
         block->data.size() != std::min(write_->block_size, area.data.size() - offset))
         return Reply{Status_Code::Out_Of_Area, {}};
-    if (Crc32(block->data) != block->crc)
+    // The CRC-32 of the data came out of the datagram's check where it was decoded.
+    if ((request.received_data_crc ? *request.received_data_crc : Crc32(block->data)) != block->crc)
         return Reply{Status_Code::Block_Crc, {}};
 
     if (config_.reboot_after_blocks > 0 && !rebooted_ &&
@@ -416,7 +422,8 @@ Device_Model::Reply Device_Model::Go_To_App() {
     return {Status_Code::Ok, Encode_Payload(report)};
 }
 
-Device_Model::Reply Device_Model::Read(const Message& request) const {
+Device_Model::Reply Device_Model::Read(const Message& request,
+                                       std::optional<uint32_t>& data_crc) const {
     std::optional<Read_Request> read = Decode_Read_Request(request.payload);
     if (!read || read->length == 0 || read->length > config_.max_block)
         return {Status_Code::Bad_Request, {}};
@@ -446,6 +453,7 @@ Device_Model::Reply Device_Model::Read(const Message& request) const {
             reply.data[i] = found->data[offset + i];
     }
     reply.crc = Crc32(reply.data);
+    data_crc = reply.crc;
     return {Status_Code::Ok, Encode_Payload(reply)};
 }
 

@@ -83,7 +83,9 @@ private:
         Bytes payload;
     };
 
-    Bytes Reply_To(const update::Message& request, const Reply& reply) const;
+    // `data_crc`: of the data a read reply carries, known before the encoding.
+    Bytes Reply_To(const update::Message& request, const Reply& reply,
+                   std::optional<uint32_t> data_crc = std::nullopt) const;
     Reply Identity() const;
     Reply Control(const update::Message& request);
     Reply Open(const update::Message& request);
@@ -94,7 +96,7 @@ private:
     Reply Unlock(const update::Message& request);
     Reply Go_To_App();
     std::optional<Reply> Block(const update::Message& request, Clock::time_point now);
-    Reply Read(const update::Message& request) const;
+    Reply Read(const update::Message& request, std::optional<uint32_t>& data_crc) const;
 
     void Abandon_Write(const char* why);
     void Drop_Session(const char* why);

@@ -55,15 +55,21 @@ std::string Sim_Server::Ports_Line() const {
            " application " + std::to_string(application().port);
 }
 
-void Sim_Server::Send(Port& port, std::vector<Datagram> datagrams) {
-    for (const Datagram& datagram : datagrams)
-        port.socket.Send_To(datagram.peer, datagram.bytes);
+void Sim_Server::Send(Port& port, const std::vector<Datagram>& datagrams) {
+    if (!datagrams.empty())
+        port.socket.Send_Many(datagrams);
 }
 
-void Sim_Server::Deliver(Port& port, const Datagram& datagram) {
-    const Clock::time_point now = Clock::now();
+void Sim_Server::Deliver(Port& port, const Datagram& datagram, Clock::time_point now,
+                         std::vector<Datagram>& replies) {
     for (update::Bytes& reply : device_.Handle(port.role, datagram.bytes, now))
-        Send(port, port.out.Pass({datagram.peer, std::move(reply)}, now));
+        for (Datagram& passed : port.out.Pass({datagram.peer, std::move(reply)}, now))
+            replies.push_back(std::move(passed));
+}
+
+void Sim_Server::Answer(Port& port, std::vector<Datagram>& replies) {
+    Send(port, replies);
+    replies.clear();
     // The commit's answer goes out first: writing the dump files to disk takes longer than
     // the updater waits for an answer on a fast network.
     if (dump_pending_) {
@@ -76,6 +82,10 @@ void Sim_Server::Run(const std::atomic<bool>& stop) {
     std::vector<Udp_Socket*> sockets;
     for (Port& port : ports_)
         sockets.push_back(&port.socket);
+    // A whole window of requests is taken in at once and answered at once, in as few system
+    // calls as the platform allows.
+    constexpr size_t Batch = 64;
+    std::vector<Datagram> arrived, replies;
     while (!stop) {
         Clock::time_point now = Clock::now();
         device_.Tick(now);
@@ -84,18 +94,28 @@ void Sim_Server::Run(const std::atomic<bool>& stop) {
             wake = std::min(wake, *event);
         for (Port& port : ports_) {
             for (const Datagram& datagram : port.in.Due(now))
-                Deliver(port, datagram);
-            Send(port, port.out.Due(now));
+                Deliver(port, datagram, now, replies);
+            for (Datagram& datagram : port.out.Due(now))
+                replies.push_back(std::move(datagram));
+            Answer(port, replies);
             for (const Fault_Injector* faults : {&port.in, &port.out})
                 if (const auto due = faults->Next_Due())
                     wake = std::min(wake, *due);
         }
         Udp_Socket::Wait(sockets,
                          std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()));
-        for (Port& port : ports_)
-            while (std::optional<Datagram> datagram = port.socket.Try_Receive())
-                for (const Datagram& passed : port.in.Pass(std::move(*datagram), Clock::now()))
-                    Deliver(port, passed);
+        for (Port& port : ports_) {
+            for (;;) {
+                arrived.clear();
+                if (port.socket.Receive_Many(arrived, Batch) == 0)
+                    break;
+                now = Clock::now();
+                for (Datagram& datagram : arrived)
+                    for (const Datagram& passed : port.in.Pass(std::move(datagram), now))
+                        Deliver(port, passed, now, replies);
+                Answer(port, replies);
+            }
+        }
     }
 }
 

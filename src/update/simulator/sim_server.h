@@ -54,8 +54,12 @@ private:
     };
 
     Sim_Server(const Sim_Options& options, Log_Function log, std::vector<Port> ports);
-    void Deliver(Port& port, const Datagram& datagram);
-    void Send(Port& port, std::vector<Datagram> datagrams);
+    // The device's answers to one datagram, with the outgoing faults, appended to `replies`.
+    void Deliver(Port& port, const Datagram& datagram, std::chrono::steady_clock::time_point now,
+                 std::vector<Datagram>& replies);
+    // Sends `replies` and empties it, then writes the dumps a commit asked for.
+    void Answer(Port& port, std::vector<Datagram>& replies);
+    void Send(Port& port, const std::vector<Datagram>& datagrams);
     void Dump() const;
 
     Sim_Options options_;

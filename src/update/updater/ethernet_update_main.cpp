@@ -1,7 +1,10 @@
 // Ethernet_Update: writes the firmware and the configuration banks into a ZR9 over UDP, as
 // Ethernet_Update.xml beside it says. Started without arguments by the configurator; a window
-// shows the progress, or plain text where there is no display.
+// shows the progress, or plain text where there is no display. Where the window is a program
+// of its own (Ethernet_Update_Window beside this one), this program becomes that one when a
+// window is to show, and loads no Qt library itself.
 #include "common/command_line.h"
+#include "common/start_program.h"
 #include "common/utf8_path.h"
 #include "update/updater/job_reader.h"
 #include "update/updater/keep_history.h"
@@ -159,6 +162,16 @@ int main(int argc, char** argv) {
         window.Start();
         application.exec();
         return window.exit_code();
+    }
+#elif defined(ZR9_UPDATER_WINDOW_PROGRAM)
+    if (!headless && Has_Display()) {
+        const fs::path window = zr9::Program_Folder(argv[0]) / "Ethernet_Update_Window";
+        std::vector<std::string> arguments = args;
+        arguments.insert(arguments.begin(), window.string());
+        std::error_code error;
+        if (fs::exists(window, error))
+            zr9::Run_In_Place(window, arguments);
+        // Without the window program, the progress shows as text.
     }
 #else
     (void)Has_Display;
