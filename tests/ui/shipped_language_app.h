@@ -54,7 +54,9 @@ struct Shipped_Language_App {
         ui::Main_Window_Options options;
         options.check_version = [] { return false; };
         options.show_modal = [](QDialog&) { return int(QDialog::Rejected); };
-        options.start_program = [](const fs::path&, const std::string&, bool) {};
+        options.start_program = [](const fs::path&, const std::string&, bool) -> Program_Exit {
+            return std::nullopt;
+        };
         app = std::make_unique<ui::Quillon_App>(workspace.path(), options);
         app->Show();
         if (!QTest::qWaitFor([this] { return Main().FTransmitJ1939() != nullptr; }))
