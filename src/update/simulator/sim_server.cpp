@@ -62,7 +62,7 @@ void Sim_Server::Send(Port& port, std::vector<Datagram> datagrams) {
 
 void Sim_Server::Deliver(Port& port, const Datagram& datagram) {
     const Clock::time_point now = Clock::now();
-    for (update::Bytes& reply : device_.Handle(port.role, datagram.bytes, now))
+    for (update::Bytes& reply : device_.Handle(port.role, datagram.peer, datagram.bytes, now))
         Send(port, port.out.Pass({datagram.peer, std::move(reply)}, now));
     // The commit's answer goes out first: writing the dump files to disk takes longer than
     // the updater waits for an answer on a fast network.
