@@ -2,13 +2,13 @@
 // edits, and list files of any length to open it on.
 #pragma once
 
-#include "state/program_state.h"
 #include "common/ui/rule_table_model.h"
 #include "common/ui/rule_table_view.h"
 #include "common/ui/rule_table_window.h"
 #include "j1939/ui/receive_window.h"
 #include "j1939/ui/transmit_window.h"
 #include "opcua/ui/opcua_window.h"
+#include "state/program_state.h"
 #include "temp_folder.h"
 
 #include <QDir>
