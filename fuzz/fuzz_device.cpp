@@ -2,11 +2,13 @@
 // whole conversation of requests, in process, with a clock of its own that moves only when the
 // input says so. Most requests are built well-formed from a few choices, so that the fuzzer
 // reaches writes, commits, reads, the protected area and restarts past the CRC-32; others are
-// raw bytes, damaged, repeated, late, of another session or another version.
+// raw bytes, damaged, repeated, late, of another session or another version, or sent from
+// another address than the session's.
 //
 // What must hold whatever arrives: every answer decodes and repeats the request's type, session
-// and sequence number; a datagram that does not decode is never answered; and an area the
-// device reports valid holds exactly what its last commit found.
+// and sequence number; a datagram that does not decode is never answered; no answer to a
+// request from outside the session is larger than the request; and an area the device reports
+// valid holds exactly what its last commit found.
 #include "common/crc32.h"
 #include "fuzz_support.h"
 #include "update/protocol/update_protocol.h"
@@ -63,7 +65,13 @@ private:
         const uint8_t what = script_.Byte();
         switch (what % 16) {
         case 0:
-            Send(Message_Type::Hello, {});
+            if (script_.Chance(128))
+                Send(Message_Type::Hello, Bytes(script_.Chance(200) ? Hello_Padding : 8, 0));
+            else
+                Send(Message_Type::Open_Session,
+                     Encode_Payload(Unlock{Pick(device_map::Protection_Address),
+                                           Pick(device_map::Protection_Code)}),
+                     script_.Chance(16) ? Role::Application : Role::Boot);
             break;
         case 1:
             Open();
@@ -244,6 +252,10 @@ private:
         if ((how & 0x04) != 0)
             session_ = script_.U32(); // another updater
         request.session = session_;
+        // Now and then from another machine, or another port of this one.
+        const Endpoint from =
+            script_.Chance(24) ? Endpoint{Loopback_Address + 1 + script_.Byte() % 2, Updater.port}
+                               : Updater;
         if ((how & 0x08) != 0)
             request.version = script_.Byte();
         if ((how & 0x10) != 0)
@@ -256,21 +268,24 @@ private:
         if ((how & 0x80) != 0) {
             bytes[script_.U16() % bytes.size()] ^= static_cast<uint8_t>(script_.Byte() | 1);
             const Decoded decoded = Decode(bytes);
-            Deliver(role, std::move(bytes), decoded.message ? &*decoded.message : nullptr);
+            Deliver(role, std::move(bytes), decoded.message ? &*decoded.message : nullptr, from);
         } else {
-            Deliver(role, std::move(bytes), &request);
+            Deliver(role, std::move(bytes), &request, from);
         }
         return request.sequence;
     }
 
     // Hands one datagram to the device; `request` is what it decodes to, if anything.
-    void Deliver(Role role, Bytes bytes, const Message* request) {
-        const std::vector<Bytes> replies = device_.Handle(role, bytes, now_);
-        if (history_.size() == 8)
-            history_.pop_front();
-        history_.emplace_back(role, std::move(bytes));
+    void Deliver(Role role, Bytes bytes, const Message* request, Endpoint from = Updater) {
+        const std::optional<uint32_t> session = device_.session();
+        const bool in_session =
+            session && request && request->session == *session && from == session_owner_;
+        const std::vector<Bytes> replies = device_.Handle(role, from, bytes, now_);
         last_status_ = Status_Code::Bad_Request;
         fuzz::Check(replies.size() <= 1, "the device answers one request more than once");
+        if (history_.size() == 8)
+            history_.pop_front();
+        history_.emplace_back(role, bytes);
         if (!request) {
             fuzz::Check(replies.empty(), "the device answers a datagram that does not decode");
             return;
@@ -284,7 +299,14 @@ private:
                             answer.sequence == request->sequence,
                         "the device's answer does not repeat its request");
             fuzz::Check(!request->reply, "the device answers an answer");
+            fuzz::Check(in_session || reply.size() <= bytes.size(),
+                        "the device answers a request from outside the session with more bytes");
             last_status_ = answer.status;
+            if (answer.type == Message_Type::Open_Session && answer.status == Status_Code::Ok) {
+                if (const std::optional<Session_Grant> grant = Decode_Session_Grant(answer.payload))
+                    session_ = grant->session;
+                session_owner_ = from;
+            }
         }
     }
 
@@ -305,7 +327,9 @@ private:
     fuzz::Script& script_;
     Device_Model device_;
     Clock::time_point now_ = Clock::time_point{} + std::chrono::hours(1);
+    static constexpr Endpoint Updater{Loopback_Address, 40000};
     uint32_t session_ = 0x5E55;
+    Endpoint session_owner_ = Updater;
     uint32_t sequence_ = 0;
     std::optional<Open_File> open_;
     Status_Code last_status_ = Status_Code::Ok;
@@ -319,6 +343,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Script script(data, size);
     const uint8_t setup = script.Byte();
     Device_Config config;
+    config.session_seed = 1; // the same input, the same sessions
     static constexpr std::array<uint16_t, 4> max_blocks = {1024, 16, 64, 512};
     config.max_block = max_blocks[(setup >> 2) & 3];
     config.window = static_cast<uint16_t>(1 + ((setup >> 4) & 3) * 21);

@@ -32,8 +32,9 @@ update::Device_Identity Device_Answer() {
     hello.type = update::Message_Type::Hello;
     hello.session = 1;
     hello.sequence = 1;
-    const std::vector<update::Bytes> replies =
-        device.Handle(Device_Model::Port_Role::Boot, update::Encode(hello), {});
+    hello.payload.assign(update::Hello_Padding, 0);
+    const std::vector<update::Bytes> replies = device.Handle(
+        Device_Model::Port_Role::Boot, {Loopback_Address, 40000}, update::Encode(hello), {});
     fuzz::Check(replies.size() == 1, "the device does not answer Hello");
     const update::Decoded reply = update::Decode(replies[0]);
     fuzz::Check(reply.message.has_value(), "the device's answer does not decode");

@@ -17,6 +17,7 @@
 #include "common/crc32.h"
 #include "fuzz_support.h"
 #include "image/image_builder.h"
+#include "support/scripted_link.h"
 #include "update/simulator/device_memory.h"
 #include "update/update_job.h"
 #include "update/updater/job_reader.h"
@@ -86,11 +87,15 @@ public:
     void Progress(const Update_Progress&) override {}
 };
 
-class Scripted_Network : public Datagram_Link {
+// The tests' scripted link, its fates chosen by the input: the clock, the late answers and the
+// device behind the job's ports are the link's.
+class Scripted_Network : public test::Scripted_Link {
 public:
     Scripted_Network(fuzz::Script& script, Device_Model& device, const Update_Job& job,
                      std::atomic<bool>& cancel)
-        : script_(script), device_(device), job_(job), cancel_(cancel) {}
+        : Scripted_Link(device, job), script_(script), cancel_(cancel) {
+        record_sends = false;
+    }
 
     Status Send(const Datagram& datagram) override {
         fuzz::Check(++sends_ < Most_Sends, "the update does not end");
@@ -106,14 +111,15 @@ public:
             return {};
         case 10:
             for (int copies = 0; copies < 2 + (action & 3); ++copies)
-                Queue(datagram.peer, Device_Answers(*role, datagram));
+                Queue(datagram.peer, Remembered(datagram, Device_Answers(*role, datagram)));
             return {};
         case 11:
-            for (Bytes& reply : Device_Answers(*role, datagram))
-                late_.push_back({datagram.peer, std::move(reply)});
+            // Late: after everything that is on its way already.
+            for (Bytes& reply : Remembered(datagram, Device_Answers(*role, datagram)))
+                Queue_At(now, {datagram.peer, std::move(reply)});
             return {};
         case 12: {
-            std::vector<Bytes> replies = Device_Answers(*role, datagram);
+            std::vector<Bytes> replies = Remembered(datagram, Device_Answers(*role, datagram));
             for (Bytes& reply : replies)
                 reply[script_.U16() % reply.size()] ^= static_cast<uint8_t>((action & 0xF) | 1);
             Queue(datagram.peer, std::move(replies));
@@ -121,7 +127,7 @@ public:
         }
         case 13: {
             made_up_ = true;
-            std::vector<Bytes> replies = Device_Answers(*role, datagram);
+            std::vector<Bytes> replies = Remembered(datagram, Device_Answers(*role, datagram));
             for (Bytes& reply : replies)
                 reply = Made_Up(reply, action);
             Queue(datagram.peer, std::move(replies));
@@ -135,16 +141,16 @@ public:
             case 0:
             case 1:
             case 2:
-                now_ += std::chrono::milliseconds(500 * ((action & 0xF) + 1));
+                now += std::chrono::milliseconds(500 * ((action & 0xF) + 1));
                 break;
             case 3:
                 cancel_ = true; // the user presses Cancel
                 break;
             case 4: {
                 // Answered from the secondary boot port: the device's address is what counts.
-                for (Bytes& reply : Device_Answers(*role, datagram))
-                    inbox_.push_back(
-                        {Endpoint{datagram.peer.address, job_.boot_port_sec}, std::move(reply)});
+                for (Bytes& reply : Remembered(datagram, Device_Answers(*role, datagram)))
+                    inbox.push_back(
+                        {Endpoint{datagram.peer.address, job_->boot_port_sec}, std::move(reply)});
                 return {};
             }
             default:
@@ -154,44 +160,14 @@ public:
         default:
             break;
         }
-        Queue(datagram.peer, Device_Answers(*role, datagram));
+        Queue(datagram.peer, Remembered(datagram, Device_Answers(*role, datagram)));
         return {};
     }
 
-    std::optional<Datagram> Receive(Clock::time_point deadline) override {
-        if (inbox_.empty() && !late_.empty()) {
-            inbox_.insert(inbox_.end(), late_.begin(), late_.end());
-            late_.clear();
-        }
-        if (inbox_.empty()) {
-            // Nothing arrives: the wait runs out at once. A wait without an end would be a
-            // hang; it is cut at an hour so that the clock stays in range.
-            now_ = std::max(now_, std::min(deadline, now_ + std::chrono::hours(1)));
-            return std::nullopt;
-        }
-        Datagram datagram = std::move(inbox_.front());
-        inbox_.pop_front();
-        return datagram;
-    }
-
-    Clock::time_point now() const { return now_; }
     bool made_up() const { return made_up_; }
 
 private:
-    std::optional<Role> Listener(const Endpoint& to) const {
-        if (to.address != job_.device_address)
-            return std::nullopt;
-        if (to.port == job_.boot_port)
-            return Role::Boot;
-        if (to.port == job_.boot_port_sec)
-            return Role::Boot_Secondary;
-        if (to.port == job_.application_port)
-            return Role::Application;
-        return std::nullopt;
-    }
-
-    std::vector<Bytes> Device_Answers(Role role, const Datagram& datagram) {
-        std::vector<Bytes> replies = device_.Handle(role, datagram.bytes, now_);
+    std::vector<Bytes> Remembered(const Datagram& datagram, std::vector<Bytes> replies) {
         for (const Bytes& reply : replies) {
             if (answered_.size() == 16)
                 answered_.pop_front();
@@ -202,7 +178,7 @@ private:
 
     void Queue(const Endpoint& from, std::vector<Bytes> replies) {
         for (Bytes& reply : replies)
-            inbox_.push_back({from, std::move(reply)});
+            inbox.push_back({from, std::move(reply)});
     }
 
     // An answer the device did not give: its status and payload from the input, its type,
@@ -235,29 +211,24 @@ private:
         const auto& [from, reply] = answered_[kind % answered_.size()];
         switch ((kind >> 4) % 3) {
         case 0:
-            inbox_.push_back({from, reply});
+            inbox.push_back({from, reply});
             break;
         case 1:
-            inbox_.push_back({Endpoint{to.address + 1, to.port}, reply});
+            inbox.push_back({Endpoint{to.address + 1, to.port}, reply});
             break;
         default: {
             Decoded decoded = Decode(reply);
             if (!decoded.message)
                 break;
             decoded.message->session ^= 0x1000;
-            inbox_.push_back({to, Encode(*decoded.message)});
+            inbox.push_back({to, Encode(*decoded.message)});
             break;
         }
         }
     }
 
     fuzz::Script& script_;
-    Device_Model& device_;
-    const Update_Job& job_;
     std::atomic<bool>& cancel_;
-    Clock::time_point now_ = Clock::time_point{} + std::chrono::hours(1);
-    std::deque<Datagram> inbox_;
-    std::vector<Datagram> late_;
     std::deque<std::pair<Endpoint, Bytes>> answered_;
     size_t sends_ = 0;
     bool made_up_ = false;
@@ -309,6 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     Device_Config config;
+    config.session_seed = 1; // the same input, the same sessions
     static constexpr std::array<uint16_t, 4> max_blocks = {1024, 16, 100, 512};
     config.max_block = max_blocks[(device_setup >> 2) & 3];
     config.window = static_cast<uint16_t>(1 + ((device_setup >> 4) & 3) * 21);
@@ -328,7 +300,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Quiet_Events events;
     const Transfer_Timing timing; // the real bounds: the clock makes them cost nothing
     const Update_Result result = Run_Update(job, files, network, timing, events, cancel, Session,
-                                            [&network] { return network.now(); });
+                                            [&network] { return network.now; });
 
     for (const Area_Id id : {Area_Id::Firmware, Area_Id::Bank1, Area_Id::Bank2}) {
         const auto found = committed.find(id);

@@ -26,6 +26,9 @@ using namespace zr9;
 using namespace zr9::update;
 namespace fs = std::filesystem;
 
+// Where the updater's datagrams come from, as the device sees them.
+constexpr Endpoint Updater{Loopback_Address, 40000};
+
 bool failed = false;
 
 void Write(const fs::path& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -78,7 +81,7 @@ public:
             datagram.peer.port == job_.application_port ? Device_Model::Port_Role::Application
             : datagram.peer.port == job_.boot_port_sec  ? Device_Model::Port_Role::Boot_Secondary
                                                         : Device_Model::Port_Role::Boot;
-        for (std::vector<uint8_t>& reply : device_.Handle(role, datagram.bytes, now)) {
+        for (std::vector<uint8_t>& reply : device_.Handle(role, Updater, datagram.bytes, now)) {
             answers.push_back(reply);
             inbox_.push_back({datagram.peer, std::move(reply)});
         }
@@ -121,7 +124,9 @@ void Answer_Seeds(const fs::path& folder, const Config_Image& image) {
         failed = true;
         return;
     }
-    Device_Model device{Device_Config{}};
+    Device_Config config;
+    config.session_seed = 1;
+    Device_Model device{config};
     Recording_Link link(device, *job);
     Quiet_Events events;
     const std::atomic<bool> cancel{false};

@@ -88,7 +88,8 @@ private slots:
         list.window->Btn_InsRowClick();
         const std::string before = list.File_Text();
 
-        list.window->Btn_OKClick(); // Go Back
+        messages.Answer(Message_Answer::No); // Go Back
+        list.window->Btn_OKClick();
         QCOMPARE(messages.Last(), QStringLiteral("Row 5 is free, so the list ends there; these "
                                                  "rows would not be saved: 6-250.\n\nClose the "
                                                  "gaps? The rows move up and keep their order."));
@@ -266,13 +267,15 @@ private slots:
         QVERIFY(messages.shown.empty());
 
         list.grid()->setFocus();
-        list.Keys(Qt::Key_Escape); // answered No
+        messages.Answer(Message_Answer::No);
+        list.Keys(Qt::Key_Escape);
         QCOMPARE(messages.Last(),
                  QStringLiteral("The changes to the list have not been saved. Discard them?"));
         QVERIFY(list.window->isVisible());
         QCOMPARE(list.Key(2), QStringLiteral("77"));
 
-        QVERIFY(!list.window->close()); // the close box, answered No
+        messages.Answer(Message_Answer::No);
+        QVERIFY(!list.window->close()); // the close box
         QCOMPARE(messages.shown.size(), size_t{2});
         messages.Answer(Message_Answer::Yes);
         QVERIFY(list.window->close());

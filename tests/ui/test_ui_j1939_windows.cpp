@@ -243,6 +243,7 @@ private slots:
         }
         // Row 3 lies after the first free row: OK says it would not be saved, and goes back.
         QVERIFY(model->setData(model->Cell_Index(3, Kind().key_column), QStringLiteral("x")));
+        messages.Answer(ui::Message_Answer::No); // Go Back
         opened.window->Btn_OKClick();
         QCOMPARE(messages.Last(), QStringLiteral("Row 2 is free, so the list ends there; these "
                                                  "rows would not be saved: 3.\n\nClose the gaps? "

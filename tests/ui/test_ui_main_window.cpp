@@ -283,6 +283,7 @@ private slots:
         h.workspace.Write("PROJECTS/Line 1/OPC_UA_Server.xml", variables);
 
         // Cancel: nothing is built and the update window stays closed.
+        h.messages.Answer(zr9::ui::Message_Answer::No);
         h.Click("Btn_CreateBin");
         QCOMPARE(h.messages.shown.size(), size_t{1});
         QVERIFY(h.messages.shown[0].kind == zr9::ui::Message_Kind::Question);

@@ -156,6 +156,7 @@ private slots:
 
         // The last row would fall off the list: the user is asked, and No keeps it.
         Select(window, 5, 2);
+        messages.Answer(Message_Answer::No);
         window.Btn_InsRowClick();
         QCOMPARE(messages.Last(), QStringLiteral("These rows are in use and would be pushed out "
                                                  "of the list: %1. Insert anyway?")
@@ -190,7 +191,8 @@ private slots:
         const QString question = QStringLiteral("Are you sure to delete the Row number %1");
 
         Select(window, kind.rows, 3);
-        window.Btn_DelRowClick(); // answered No
+        messages.Answer(Message_Answer::No);
+        window.Btn_DelRowClick();
         QCOMPARE(messages.Last(), question.arg(kind.rows));
         QCOMPARE(opened.Key(kind.rows), QString::number(kind.rows));
 
@@ -242,7 +244,8 @@ private slots:
         QCOMPARE(messages.shown.size(), size_t{1});
 
         Select(window, 2, 1);
-        window.Btn_PasteRowClick(); // answered No
+        messages.Answer(Message_Answer::No);
+        window.Btn_PasteRowClick();
         QCOMPARE(messages.Last(),
                  QStringLiteral("Row Already used. Do you want to overwrite the values?"));
         QVERIFY(messages.shown.back().kind == Message_Kind::Question);
@@ -275,7 +278,8 @@ private slots:
                  qPrintable(report));
         QCOMPARE(Cell(*window, 1, kind.key_column), QString());
 
-        window->Btn_OKClick(); // answered No
+        messages.Answer(Message_Answer::No);
+        window->Btn_OKClick();
         QCOMPARE(messages.shown.size(), size_t{2});
         QVERIFY(messages.shown[1].kind == Message_Kind::Question);
         QVERIFY(messages.Last().contains(QString::fromStdString(file.string())));
@@ -302,7 +306,8 @@ private slots:
                  qPrintable(messages.Last()));
         QCOMPARE(opened.Key(kind.rows), QString::number(kind.rows));
 
-        opened.window->Btn_OKClick(); // answered No
+        messages.Answer(Message_Answer::No);
+        opened.window->Btn_OKClick();
         QCOMPARE(messages.shown.size(), size_t{2});
         QVERIFY(messages.Last().contains(QStringLiteral("3 rows after row %1").arg(kind.rows)));
         QCOMPARE(opened.File_Text(), long_file);

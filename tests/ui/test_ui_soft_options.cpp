@@ -198,6 +198,7 @@ private slots:
         auto* pages = fixture.Find<QTabWidget>("PC_Options");
 
         // No changes nothing.
+        messages.Answer(zr9::ui::Message_Answer::No);
         fixture.dialog->LangClick(fixture.Find("L_L1"));
         QCOMPARE(messages.shown.size(), size_t{1});
         QVERIFY(messages.shown[0].kind == zr9::ui::Message_Kind::Question);

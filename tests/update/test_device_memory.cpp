@@ -23,9 +23,11 @@ public: // the cases of a table reach in through a reference
     Device_Config config;
     std::unique_ptr<Device_Model> device;
     std::vector<std::string> log;
+    static constexpr Endpoint Updater{Loopback_Address, 40000};
     uint32_t session = 0x51;
     uint32_t sequence = 1;
     Clock::time_point now = Clock::now();
+    size_t request_size = 0, reply_size = 0; // of the last Send, in bytes on the wire
 
     void SetUp() override { Make(); }
 
@@ -33,16 +35,20 @@ public: // the cases of a table reach in through a reference
         device = std::make_unique<Device_Model>(config);
         device->on_log = [this](const std::string& line) { log.push_back(line); };
         Hello();
+        Open_Session();
     }
 
     std::optional<Answer> Send(Message_Type type, Bytes payload = {}, uint32_t sequence_number = 0,
-                               Role role = Role::Boot) {
+                               Role role = Role::Boot, Endpoint from = Updater) {
         Message message;
         message.type = type;
         message.session = session;
         message.sequence = sequence_number != 0 ? sequence_number : sequence++;
         message.payload = std::move(payload);
-        const std::vector<Bytes> replies = device->Handle(role, Encode(message), now);
+        const Bytes request = Encode(message);
+        const std::vector<Bytes> replies = device->Handle(role, from, request, now);
+        request_size = request.size();
+        reply_size = replies.empty() ? 0 : replies[0].size();
         if (replies.empty())
             return std::nullopt;
         EXPECT_EQ(replies.size(), 1u);
@@ -58,9 +64,20 @@ public: // the cases of a table reach in through a reference
     }
 
     Device_Identity Hello() {
-        std::optional<Answer> answer = Send(Message_Type::Hello);
+        std::optional<Answer> answer = Send(Message_Type::Hello, Bytes(Hello_Padding, 0));
         EXPECT_TRUE(answer);
         return Decode_Identity(answer->payload).value_or(Device_Identity{});
+    }
+
+    // A session for the protection code; every later request carries its id.
+    void Open_Session(Endpoint from = Updater, Role role = Role::Boot) {
+        std::optional<Answer> answer =
+            Send(Message_Type::Open_Session, Encode_Payload(Unlock{0x07800, 0x5E6}), 0, role, from);
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->status, Status_Code::Ok);
+        const std::optional<Session_Grant> grant = Decode_Session_Grant(answer->payload);
+        ASSERT_TRUE(grant);
+        session = grant->session;
     }
 
     // Opens a write of `data` to the area at `start`; the write's id.
@@ -131,9 +148,9 @@ TEST_F(Device_Test, NamesItselfWithItsMemoryMap) {
         EXPECT_EQ(area->start, a.start);
         EXPECT_EQ(area->capacity, a.capacity);
     }
-    // Another session's requests are told that they have none.
+    // Requests outside the session are refused.
     session = 0x99;
-    EXPECT_EQ(Status_Of(Commit(1)), Status_Code::No_Session);
+    EXPECT_EQ(Status_Of(Commit(1)), Status_Code::Not_Authorized);
 }
 
 // However a write ends short of a correct commit, the area is invalid from its opening on.
@@ -156,11 +173,11 @@ TEST_F(Device_Test, HalfWrittenAreaIsNeverValid) {
          Status_Code::No_Write_Open},
         {"another session",
          [&](Device_Test& t, uint32_t) {
-             t.session = 0x52;
-             t.Hello();
-             t.session = 0x51;
+             const uint32_t mine = t.session;
+             t.Open_Session();
+             t.session = mine;
          },
-         Status_Code::No_Session},
+         Status_Code::Not_Authorized},
         {"another write",
          [&](Device_Test& t, uint32_t) { t.Open(0x07000, 2, Pattern(2048, 3), 0); },
          Status_Code::No_Write_Open},
@@ -184,7 +201,7 @@ TEST_F(Device_Test, HalfWrittenAreaIsNeverValid) {
         EXPECT_EQ(Status_Of(Commit(id)), c.commit);
         EXPECT_FALSE(Bank2().valid);
         // A complete write afterwards makes it valid with exactly the new bytes.
-        Hello();
+        Open_Session();
         EXPECT_EQ(Write_Bank2(new_bank), Status_Code::Ok);
         EXPECT_TRUE(Bank2().valid);
         EXPECT_EQ(Bank2().data, new_bank);
@@ -203,7 +220,7 @@ TEST_F(Device_Test, RestartInTheMiddleOfAWriteLeavesTheAreaInvalid) {
     now += std::chrono::milliseconds(30);
     EXPECT_EQ(Status_Of(Block(id, data, 2)), Status_Code::No_Session);
     EXPECT_FALSE(Bank2().valid);
-    Hello();
+    Open_Session();
     EXPECT_EQ(Write_Bank2(data), Status_Code::Ok); // it restarts once only
 }
 
@@ -320,6 +337,13 @@ TEST_F(Device_Test, RunningApplicationOnlyGoesToBoot) {
     Make();
     ASSERT_TRUE(device->Preload_Firmware(Pattern(100, 7)));
     EXPECT_EQ(Hello().mode, Device_Mode::Application);
+    // Another machine cannot restart it, even with the session's id.
+    EXPECT_EQ(Status_Of(Send(Message_Type::Go_To_Boot, {}, 0, Role::Application,
+                             {Loopback_Address + 1, Updater.port})),
+              Status_Code::Not_Authorized);
+    now += config.restart_time;
+    device->Tick(now);
+    EXPECT_EQ(device->mode(), Device_Mode::Application);
     EXPECT_EQ(Status_Of(Send(Message_Type::Open_Write, Encode_Payload(update::Open_Write{
                                                            2, 0, false, 0x80000, 10, 0, 1024}))),
               Status_Code::Wrong_Mode);
@@ -371,6 +395,107 @@ TEST_F(Device_Test, CommandAndStatusByteAndProtectedInternalData) {
     }
     EXPECT_EQ(Status_Of(Send(Message_Type::Read, Encode_Payload(Read_Request{2, 0, 0x60000, 4}))),
               Status_Code::Out_Of_Area);
+}
+
+// Whoever reaches the device's ports without the session (another machine, another port,
+// a guessed id) changes nothing, and no answer it gets is larger than what it sent: the device
+// cannot be used to flood an address forged as the sender.
+TEST_F(Device_Test, AStrangerChangesNothingAndGetsNoLargerAnswerThanItSent) {
+    const Bytes bank = Pattern(3000, 8);
+    ASSERT_EQ(Write_Bank2(bank), Status_Code::Ok);
+    const uint32_t owner = session;
+    const uint32_t open_id = sequence;
+    const Bytes other = Pattern(100, 9);
+    const struct {
+        Message_Type type;
+        Bytes payload;
+    } requests[] = {
+        {Message_Type::Open_Write,
+         Encode_Payload(update::Open_Write{2, 0, true, 0x80000, 100, Crc32(other), 1024})},
+        {Message_Type::Write_Block, Encode_Payload(update::Block{open_id, 0, Crc32(other), other})},
+        {Message_Type::Commit, Encode_Payload(Write_Ref{open_id, 0})},
+        {Message_Type::Abort, Encode_Payload(Write_Ref{open_id, 0})},
+        {Message_Type::Read, Encode_Payload(Read_Request{2, 0, 0x80000, 1024})},
+        {Message_Type::Write_CSS, Encode_Payload(Small_Write{0x07A00, 0x01, {}})},
+        {Message_Type::Write_Internal, Encode_Payload(Small_Write{0x07810, 0x02, {1, 2, 3, 4}})},
+        {Message_Type::Unlock, Encode_Payload(Unlock{0x07800, 0x5E6})},
+        {Message_Type::Go_To_App, {}},
+    };
+    const struct {
+        const char* name;
+        Endpoint from;
+        uint32_t session;
+    } strangers[] = {{"another machine", {Loopback_Address + 1, Updater.port}, owner},
+                     {"another port", {Loopback_Address, Updater.port + 1}, owner},
+                     {"a guessed session id", Updater, owner ^ 0x10}};
+    for (const auto& stranger : strangers) {
+        for (const auto& r : requests) {
+            SCOPED_TRACE(std::string(stranger.name) + ", " + std::string(Type_Name(r.type)));
+            session = stranger.session;
+            EXPECT_EQ(Status_Of(Send(r.type, r.payload, 0, Role::Boot, stranger.from)),
+                      Status_Code::Not_Authorized);
+            EXPECT_LE(reply_size, request_size);
+        }
+    }
+    // Without the code no session is opened, the owner's stays, and nothing else is answered
+    // larger than asked: a Hello too short for the identity, a request of version 1.
+    EXPECT_EQ(Status_Of(Send(Message_Type::Open_Session, Encode_Payload(Unlock{0x07800, 0x5E7}), 0,
+                             Role::Boot, {Loopback_Address + 1, 40000})),
+              Status_Code::Locked);
+    EXPECT_LE(reply_size, request_size);
+    EXPECT_EQ(Status_Of(Send(Message_Type::Hello, {}, 0, Role::Boot, {Loopback_Address + 1, 1})),
+              Status_Code::Bad_Request);
+    EXPECT_LE(reply_size, request_size);
+    Message old_version;
+    old_version.version = 1;
+    old_version.type = Message_Type::Read;
+    old_version.payload = Encode_Payload(Read_Request{2, 0, 0x80000, 1024});
+    const Bytes old_request = Encode(old_version);
+    const std::vector<Bytes> refused =
+        device->Handle(Role::Boot, {Loopback_Address + 1, 1}, old_request, now);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_LE(refused[0].size(), old_request.size());
+    EXPECT_EQ(Decode(refused[0]).message->status, Status_Code::Unsupported_Version);
+
+    EXPECT_TRUE(Bank2().valid);
+    EXPECT_EQ(Bank2().data, bank);
+    EXPECT_EQ(device->css(), 0x01);
+    EXPECT_EQ(device->mode(), Device_Mode::Boot);
+    EXPECT_EQ(device->internal_data()[0], 0);
+    // The owner's session was never disturbed.
+    session = owner;
+    EXPECT_EQ(Status_Of(Send(Message_Type::Read, Encode_Payload(Read_Request{2, 0, 0x80000, 4}))),
+              Status_Code::Ok);
+}
+
+TEST_F(Device_Test, ASessionBelongsToOneAddressAndTheCodeTakesItOver) {
+    const uint32_t first = session;
+    // The Open_Session of Make() again, as if its answer was lost: the same session.
+    session = 0x51;
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        const std::optional<Answer> again =
+            Send(Message_Type::Open_Session, Encode_Payload(Unlock{0x07800, 0x5E6}), 2);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(Decode_Session_Grant(again->payload).value_or(Session_Grant{}).session, first);
+    }
+    session = first;
+    const Bytes data = Pattern(2000, 3);
+    const uint32_t id = Open(0x80000, 2, data, Crc32(data));
+    EXPECT_EQ(Status_Of(Block(id, data, 0)), Status_Code::Ok);
+
+    // Another updater with the code opens its own session: the first one's write is over.
+    const Endpoint other{Loopback_Address + 1, 2000};
+    Open_Session(other);
+    EXPECT_NE(session, first);
+    const uint32_t second = session;
+    session = first;
+    EXPECT_EQ(Status_Of(Block(id, data, 1)), Status_Code::Not_Authorized);
+    EXPECT_EQ(Status_Of(Commit(id)), Status_Code::Not_Authorized);
+    EXPECT_FALSE(Bank2().valid);
+    session = second;
+    EXPECT_EQ(Status_Of(Send(Message_Type::Commit, Encode_Payload(Write_Ref{id, 0}), 0, Role::Boot,
+                             other)),
+              Status_Code::No_Write_Open);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The exchange engine driven by a scripted link: no socket, and a clock that moves only when the
 // engine waits for an answer that the script does not give, so no test waits real time.
+#include "support/scripted_link.h"
 #include "update/protocol/device_steps.h"
 #include "update/protocol/exchange.h"
 #include "update/protocol/update_protocol.h"
@@ -19,75 +20,10 @@ constexpr Endpoint Device{Loopback_Address, 2008};
 constexpr Endpoint Device_Sec{Loopback_Address, 2009};
 constexpr uint32_t Session = 0x5E55;
 
-// The link plays the device. Each request the engine sends is decoded and handed to
-// `on_request`, which may queue replies in `inbox`; Receive hands them out in queue order. When
-// the inbox is empty the wait runs out at once: the clock jumps to the deadline.
-class Scripted_Link : public Datagram_Link {
-public:
-    struct Sent {
-        Endpoint to;
-        Message message;
-        Clock::time_point at;
-    };
-
-    Status Send(const Datagram& datagram) override {
-        Decoded decoded = Decode(datagram.bytes);
-        EXPECT_TRUE(decoded.message) << "the engine sent a damaged datagram";
-        if (!decoded.message)
-            return {};
-        sent.push_back({datagram.peer, *decoded.message, now});
-        if (on_request)
-            on_request(sent.back());
-        return {};
-    }
-
-    std::optional<Datagram> Receive(Clock::time_point deadline) override {
-        if (answers_after_timeout && !inbox.empty()) {
-            // The answers arrive together, just as the first time-out runs out.
-            answers_after_timeout = false;
-            now = std::max(now, deadline);
-        }
-        if (inbox.empty()) {
-            now = std::max(now, deadline);
-            ++timeouts;
-            return std::nullopt;
-        }
-        Datagram datagram = std::move(inbox.front());
-        inbox.pop_front();
-        return datagram;
-    }
-
-    // A reply of the device to `request`.
-    void Answer(const Message& request, Status_Code status = Status_Code::Ok,
-                Endpoint from = Device, uint8_t version = Protocol_Version) {
-        Message reply = request;
-        reply.reply = true;
-        reply.status = status;
-        reply.version = version;
-        inbox.push_back({from, Encode(reply)});
-    }
-
-    void Receive_Waiting(std::vector<Datagram>& into, size_t most) override {
-        while (into.size() < most && !inbox.empty()) {
-            into.push_back(std::move(inbox.front()));
-            inbox.pop_front();
-        }
-    }
-
-    size_t Sends_Of(uint32_t sequence) const {
-        size_t count = 0;
-        for (const Sent& s : sent)
-            count += s.message.sequence == sequence ? 1 : 0;
-        return count;
-    }
-
-    Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
-    std::vector<Sent> sent;
-    std::deque<Datagram> inbox;
-    std::function<void(const Sent&)> on_request;
-    int timeouts = 0;
-    bool answers_after_timeout = false;
-};
+// The link plays the device: each request the engine sends goes to `on_request`, which may
+// queue replies in `inbox`. When the inbox is empty the wait runs out at once: the clock jumps
+// to the deadline.
+using test::Scripted_Link;
 
 struct Engine_Fixture {
     Scripted_Link link;
@@ -257,13 +193,31 @@ TEST(ExchangeEngine, WhatARepliesSaysEndsOrRepeatsTheExchange) {
          Outcome::Restart,
          "the device has no session with this updater (it restarted)",
          1},
-        {"another protocol version",
+        {"a later protocol version",
          Status_Code::Ok,
-         2,
+         3,
          {},
          Outcome::Failed,
-         "the device at 127.0.0.1 speaks version 2 of the update protocol; this updater speaks "
-         "version 1",
+         "the device at 127.0.0.1 speaks version 3 of the update protocol; this updater speaks "
+         "version 2",
+         1},
+        {"the version before sessions",
+         Status_Code::Unsupported_Version,
+         1,
+         {},
+         Outcome::Failed,
+         "the device at 127.0.0.1 speaks version 1 of the update protocol; this updater speaks "
+         "version 2. Its boot loader is older than the protection of writes by the job's code: "
+         "update it with the updater that came with it, then use this one",
+         1},
+        {"another updater holds the session",
+         Status_Code::Not_Authorized,
+         Protocol_Version,
+         {},
+         Outcome::Failed,
+         "The device at 127.0.0.1 refused the blocks: it no longer takes this updater's requests, "
+         "because another updater opened a session with it since. An area whose write was begun "
+         "stays marked invalid.",
          1},
         {"the handler fails",
          Status_Code::Ok,

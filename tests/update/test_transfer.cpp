@@ -357,7 +357,8 @@ public:
             datagram.peer.port == job_.application_port ? Device_Model::Port_Role::Application
             : datagram.peer.port == job_.boot_port_sec  ? Device_Model::Port_Role::Boot_Secondary
                                                         : Device_Model::Port_Role::Boot;
-        std::vector<update::Bytes> replies = device_.Handle(role, datagram.bytes, now);
+        std::vector<update::Bytes> replies =
+            device_.Handle(role, {Loopback_Address, 40000}, datagram.bytes, now);
         if (lose_first_answer && !replies.empty()) {
             lose_first_answer = false;
             return {};

@@ -101,7 +101,7 @@ TEST(UpdateProtocol, HeaderLayoutIsLittleEndianWithTrailingCrc) {
     message.payload = {0xAA, 0xBB};
     const Bytes bytes = Encode(message);
     const Bytes expected_header = {0x5A, 0x52, 0x39, 0x55, // "ZR9U"
-                                   0x01, 0x11, 0x01, 0x09, // version, type, reply, status
+                                   0x02, 0x11, 0x01, 0x09, // version, type, reply, status
                                    0x44, 0x33, 0x22, 0x11, // session
                                    0x88, 0x77, 0x66, 0x55, // sequence
                                    0x02, 0x00, 0x00, 0x00, // payload length, reserved
@@ -224,6 +224,8 @@ TEST(UpdateProtocol, PayloadsRoundTrip) {
                Tail::Read_Past);
     Round_Trip(Small_Write{0x07810, 0x02, Bytes{0, 0, 0, 1}}, Decode_Small_Write, 8 + 4);
     Round_Trip(Unlock{0x07800, 0x5E6}, Decode_Unlock, 8);
+    Round_Trip(Session_Grant{0x1234ABCD}, Decode_Session_Grant, 4, Tail::Read_Past);
+    EXPECT_FALSE(Decode_Session_Grant(Encode_Payload(Session_Grant{0}))) << "0 is no session";
     Round_Trip(App_Start{Param_State::Checksum_Mismatch, 0xE5A, 0xE5B}, Decode_App_Start, 12,
                Tail::Read_Past);
 }

@@ -22,7 +22,7 @@ std::string Hex(uint32_t value, int digits = 8) {
 
 Outcome Device_Steps::Hello(const Job_Operation& operation, Device_Identity& identity) {
     engine_.Set_Device(operation.boot);
-    Request request{Message_Type::Hello, {}, operation.boot, std::nullopt};
+    Request request{Message_Type::Hello, Bytes(Hello_Padding, 0), operation.boot, std::nullopt};
     if (operation.port_sec != operation.boot.port)
         request.also_to = Endpoint{operation.boot.address, operation.port_sec};
     const Clock::time_point start = engine_.Now();
@@ -68,7 +68,8 @@ Outcome Device_Steps::Enter_Boot(const Job_Operation& operation) {
                 std::to_string(job_.application_port) + ").");
     const Endpoint application{operation.boot.address, job_.application_port};
     const Message go = engine_.New_Message(Message_Type::Go_To_Boot);
-    const Message hello = engine_.New_Message(Message_Type::Hello);
+    Message hello = engine_.New_Message(Message_Type::Hello);
+    hello.payload.assign(Hello_Padding, 0);
     const Bytes go_bytes = Encode(go), hello_bytes = Encode(hello);
 
     const Clock::time_point start = engine_.Now();
@@ -96,7 +97,12 @@ Outcome Device_Steps::Enter_Boot(const Job_Operation& operation) {
             if (!reply)
                 continue;
             if (reply->type == Message_Type::Go_To_Boot && reply->sequence == go.sequence) {
-                acknowledged = true;
+                if (reply->status == Status_Code::Not_Authorized ||
+                    reply->status == Status_Code::No_Session)
+                    return Outcome::Fail("The application at " + Ipv4_Text(operation.boot.address) +
+                                         " refused to restart into the boot loader: " +
+                                         std::string(Status_Text(reply->status)) + ".");
+                acknowledged = reply->status == Status_Code::Ok;
             } else if (reply->type == Message_Type::Hello && reply->sequence == hello.sequence) {
                 std::optional<Device_Identity> identity = Decode_Identity(reply->payload);
                 if (identity && identity->mode == Device_Mode::Boot) {
@@ -156,6 +162,42 @@ Outcome Device_Steps::Start_Application(const std::string& why) {
                              Hex(report->computed) + ".");
     }
     return Outcome::Fail("The device reported an unknown state of its parameter block.");
+}
+
+Outcome Device_Steps::Open_Session() {
+    for (uint32_t code : job_.protections) {
+        std::optional<Session_Grant> grant;
+        Outcome outcome = engine_.Exchange_Single(
+            engine_.To_Device(Message_Type::Open_Session,
+                              Encode_Payload(update::Unlock{job_.address_protection, code})),
+            [&](const Message& reply) -> Step {
+                if (reply.status == Status_Code::Locked)
+                    return {};
+                if (reply.status != Status_Code::Ok)
+                    return {Step::Fail, "The device at " + engine_.Device_Text() +
+                                            " refused to open a session: " +
+                                            std::string(Status_Text(reply.status))};
+                grant = Decode_Session_Grant(reply.payload);
+                if (!grant)
+                    return {Step::Retry, "the device grants a session without an id"};
+                return {};
+            },
+            "the opening of the session", 0, false);
+        if (!outcome.ok())
+            return outcome;
+        if (grant) {
+            engine_.Set_Session(grant->session);
+            events_.Log("Session " + Hex(grant->session) + " opened with the device at " +
+                        engine_.Device_Text() + ".");
+            return {};
+        }
+    }
+    return Outcome::Fail("The device at " + engine_.Device_Text() +
+                         " refused every protection code of the job (<Protections>, for the "
+                         "protected area " +
+                         Hex_Address(job_.address_protection) +
+                         "): it writes, erases, reads and restarts only for an updater that "
+                         "knows its code. Nothing was written.");
 }
 
 Outcome Device_Steps::Unlock_Protection() {
@@ -354,7 +396,7 @@ Outcome Device_Steps::Perform_Operation(const Job_Operation& operation,
                                         const std::vector<uint8_t>& data) {
     Device_Identity identity;
     Outcome outcome = Hello(operation, identity);
-    if (!outcome.ok())
+    if (!outcome.ok() || !(outcome = Open_Session()).ok())
         return outcome;
     if (operation.go_to_app_before) {
         if (identity.mode == Device_Mode::Application) {
@@ -365,8 +407,9 @@ Outcome Device_Steps::Perform_Operation(const Job_Operation& operation,
     }
     // Writes go to the boot loader only: a device found running its application is asked to
     // restart into it, whatever the job says.
+    // The restart ends the session: the boot loader opens one of its own.
     if (operation.go_to_boot_before || identity_.mode == Device_Mode::Application)
-        if (!(outcome = Enter_Boot(operation)).ok())
+        if (!(outcome = Enter_Boot(operation)).ok() || !(outcome = Open_Session()).ok())
             return outcome;
     if (operation.protection_enabled)
         if (!(outcome = Unlock_Protection()).ok())

@@ -34,6 +34,9 @@ public:
     // The device at the operation's boot ports names itself; only a ZR9 is accepted.
     Outcome Hello(const Job_Operation& operation, Device_Identity& identity);
     Outcome Enter_Boot(const Job_Operation& operation);
+    // Opens the session that every request after Hello needs, with the job's protection codes
+    // one after the other until the device takes one.
+    Outcome Open_Session();
     Outcome Start_Application(const std::string& why);
     Outcome Unlock_Protection();
     Outcome Write_File(const Job_Operation& operation, const std::vector<uint8_t>& data);

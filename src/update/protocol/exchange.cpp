@@ -21,6 +21,12 @@ Exchange_Engine::Exchange_Engine(Datagram_Link& link, const Transfer_Timing& tim
     : link_(link), timing_(timing), cancel_(cancel), now_(std::move(now)), estimate_(timing),
       session_(session) {}
 
+std::string Not_Authorized_Text(const std::string& device, const std::string& what) {
+    return "The device at " + device + " refused " + what +
+           ": it no longer takes this updater's requests, because another updater opened a "
+           "session with it since. An area whose write was begun stays marked invalid.";
+}
+
 Message Exchange_Engine::New_Message(Message_Type type) {
     Message message;
     message.type = type;
@@ -182,12 +188,11 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
             if (!entry.used || entry.sequence != reply->sequence || entry.type != reply->type)
                 continue;
             if (reply->version != Protocol_Version)
-                return Outcome::Fail("the device at " + Device_Text() + " speaks version " +
-                                     std::to_string(reply->version) +
-                                     " of the update protocol; this updater speaks version " +
-                                     std::to_string(Protocol_Version));
+                return Outcome::Fail(Version_Refused_Text(Device_Text(), reply->version));
             if (reply->status == Status_Code::No_Session)
                 return {Outcome::Restart, std::string(Status_Text(reply->status))};
+            if (reply->status == Status_Code::Not_Authorized)
+                return Outcome::Fail(Not_Authorized_Text(Device_Text(), what));
             const Step step = on_reply(entry.index, *reply);
             switch (step.kind) {
             case Step::Done:

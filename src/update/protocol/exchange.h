@@ -49,8 +49,12 @@ struct Request {
     std::optional<uint32_t> data_crc = std::nullopt; // of a block's data, see Message::data_crc
 };
 
-// A session number for one run of the updater, never 0.
+// A session number for one run of the updater, never 0. It marks the run's first requests; the
+// device's own session id, granted for the protection code, replaces it (Set_Session).
 uint32_t New_Session();
+
+// The failure when the device holds another updater's session instead of ours.
+std::string Not_Authorized_Text(const std::string& device, const std::string& what);
 
 class Exchange_Engine {
 public:
@@ -95,6 +99,8 @@ public:
     const Endpoint& last_reply_from() const { return last_reply_from_; }
     const std::string& last_send_error() const { return last_send_error_; }
     uint32_t session() const { return session_; }
+    // The session the device opened for this updater; every request from now on carries it.
+    void Set_Session(uint32_t session) { session_ = session; }
     size_t retransmissions() const { return retransmissions_; }
     size_t damaged() const { return damaged_; } // datagrams dropped for a wrong CRC or layout
 

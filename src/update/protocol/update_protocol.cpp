@@ -101,6 +101,8 @@ std::string_view Type_Name(Message_Type type) {
         return "Hello";
     case Message_Type::Go_To_Boot:
         return "Go_To_Boot";
+    case Message_Type::Open_Session:
+        return "Open_Session";
     case Message_Type::Open_Write:
         return "Open_Write";
     case Message_Type::Write_Block:
@@ -149,6 +151,9 @@ std::string_view Status_Text(Status_Code status) {
         return "the area is protected and the session is not unlocked";
     case Status_Code::No_Firmware:
         return "the device holds no valid firmware to start";
+    case Status_Code::Not_Authorized:
+        return "the device takes this request only in the session it opened for the protection "
+               "code, from the address that opened it";
     }
     return "unknown status";
 }
@@ -525,6 +530,29 @@ std::optional<App_Start> Decode_App_Start(std::span<const uint8_t> payload) {
     value.stored = reader.U32();
     value.computed = reader.U32();
     return If_Read(reader, value);
+}
+
+Bytes Encode_Payload(const Session_Grant& value) {
+    return Writer().U32(value.session).Take();
+}
+
+std::optional<Session_Grant> Decode_Session_Grant(std::span<const uint8_t> payload) {
+    Reader reader(payload);
+    Session_Grant value;
+    value.session = reader.U32();
+    if (value.session == 0)
+        return std::nullopt;
+    return If_Read(reader, value);
+}
+
+std::string Version_Refused_Text(const std::string& device, uint8_t device_version) {
+    std::string text =
+        "the device at " + device + " speaks version " + std::to_string(device_version) +
+        " of the update protocol; this updater speaks version " + std::to_string(Protocol_Version);
+    if (device_version < Protocol_Version)
+        text += ". Its boot loader is older than the protection of writes by the job's code: "
+                "update it with the updater that came with it, then use this one";
+    return text;
 }
 
 std::string Hex_Address(uint32_t address) {

@@ -23,7 +23,9 @@ inline constexpr uint16_t Boot_Port_Secondary = 2007;
 inline constexpr uint16_t Application_Port = 10000;
 
 inline constexpr uint32_t Magic = 0x5539525A; // "ZR9U" as it appears on the wire
-inline constexpr uint8_t Protocol_Version = 1;
+// Version 2 brought sessions that the device opens only for the protection code; a device of
+// version 1 obeys anyone who reaches its ports.
+inline constexpr uint8_t Protocol_Version = 2;
 inline constexpr size_t Header_Size = 20;
 inline constexpr size_t Trailer_Size = 4;
 // Blocks stay below the Ethernet MTU together with all headers, so that no datagram is
@@ -33,10 +35,15 @@ inline constexpr size_t Max_Payload = 1100;
 inline constexpr size_t Max_Datagram = Header_Size + Max_Payload + Trailer_Size;
 // At most this many bytes for the command-and-status byte and the internal data writes.
 inline constexpr size_t Max_Small_Write = 64;
+// A Hello request carries this many zero bytes, and the device names itself only to a request
+// at least as long as its answer: whoever forges a sender's address gets no larger datagram
+// sent to that address than the one it sent itself.
+inline constexpr size_t Hello_Padding = 192;
 
 enum class Message_Type : uint8_t {
     Hello = 0x01,
     Go_To_Boot = 0x02,
+    Open_Session = 0x03,
     Open_Write = 0x10,
     Write_Block = 0x11,
     Commit = 0x12,
@@ -61,6 +68,7 @@ enum class Status_Code : uint8_t {
     Block_Crc = 9,
     Locked = 10,
     No_Firmware = 11,
+    Not_Authorized = 12,
 };
 
 // Words for the log and for error messages.
@@ -183,9 +191,15 @@ struct Small_Write {
     Bytes data;
 };
 
+// Unlock, and Open_Session with the same two fields: the protected area and its code.
 struct Unlock {
     uint32_t address = 0;
     uint32_t code = 0;
+};
+
+// The reply to Open_Session: the id every later request of the session carries.
+struct Session_Grant {
+    uint32_t session = 0;
 };
 
 enum class Param_State : uint8_t { Ok = 0, No_Bank1 = 1, Checksum_Mismatch = 2 };
@@ -205,6 +219,7 @@ Bytes Encode_Payload(const Read_Request& value);
 Bytes Encode_Payload(const Read_Reply& value);
 Bytes Encode_Payload(const Small_Write& value);
 Bytes Encode_Payload(const Unlock& value);
+Bytes Encode_Payload(const Session_Grant& value);
 Bytes Encode_Payload(const App_Start& value);
 
 // Each gives nothing when the payload is too short, too long or inconsistent.
@@ -217,7 +232,11 @@ std::optional<Read_Request> Decode_Read_Request(std::span<const uint8_t> payload
 std::optional<Read_Reply> Decode_Read_Reply(std::span<const uint8_t> payload);
 std::optional<Small_Write> Decode_Small_Write(std::span<const uint8_t> payload);
 std::optional<Unlock> Decode_Unlock(std::span<const uint8_t> payload);
+std::optional<Session_Grant> Decode_Session_Grant(std::span<const uint8_t> payload);
 std::optional<App_Start> Decode_App_Start(std::span<const uint8_t> payload);
+
+// What the updater says when the device answers in another version of the protocol.
+std::string Version_Refused_Text(const std::string& device, uint8_t device_version);
 
 // "0x07000" style, five hex digits at least, as the job writes addresses.
 std::string Hex_Address(uint32_t address);

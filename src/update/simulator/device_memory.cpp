@@ -35,7 +35,9 @@ bool Is_Control(Message_Type type) {
 
 } // namespace
 
-Device_Model::Device_Model(Device_Config config) : config_(std::move(config)) {
+Device_Model::Device_Model(Device_Config config)
+    : config_(std::move(config)),
+      random_(config_.session_seed != 0 ? config_.session_seed : std::random_device()()) {
     using namespace device_map;
     areas_[static_cast<size_t>(Area_Id::Firmware)].place = {Area_Id::Firmware, Firmware_Bank_Type,
                                                             Flash_Memory_Type, Firmware_Address,
@@ -89,6 +91,7 @@ void Device_Model::Abandon_Write(const char* why) {
 void Device_Model::Drop_Session(const char* why) {
     Abandon_Write(why);
     session_.reset();
+    opened_reply_.clear();
     unlocked_ = false;
     last_control_ = 0;
     last_control_reply_.reset();
@@ -124,8 +127,8 @@ std::optional<Device_Model::Clock::time_point> Device_Model::Next_Event() const 
     return silent_to_ ? silent_to_ : boot_at_;
 }
 
-std::vector<Bytes> Device_Model::Handle(Port_Role role, std::span<const uint8_t> datagram,
-                                        Clock::time_point now) {
+std::vector<Bytes> Device_Model::Handle(Port_Role role, const Endpoint& from,
+                                        std::span<const uint8_t> datagram, Clock::time_point now) {
     Tick(now);
     if (silent_to_)
         return {};
@@ -137,13 +140,54 @@ std::vector<Bytes> Device_Model::Handle(Port_Role role, std::span<const uint8_t>
     const Message& request = *decoded.message;
     if (request.reply)
         return {};
-    if (request.version != Protocol_Version)
-        return {Reply_To(request, {Status_Code::Unsupported_Version, {}})};
+    std::vector<Bytes> replies =
+        request.version != Protocol_Version
+            ? std::vector<Bytes>{Reply_To(request, {Status_Code::Unsupported_Version, {}})}
+            : Answer(role, from, request, now);
+    // Whoever forges a sender's address must not make the device send that address more than
+    // was sent to it: outside the session no answer is larger than its request.
+    if (!In_Session(from, request))
+        std::erase_if(replies, [&](const Bytes& reply) {
+            if (reply.size() <= datagram.size())
+                return false;
+            Log("An answer of " + std::to_string(reply.size()) + " bytes to a request of " +
+                std::to_string(datagram.size()) + " from outside the session is held back.");
+            return true;
+        });
+    return replies;
+}
 
+bool Device_Model::In_Session(const Endpoint& from, const Message& request) const {
+    return session_ && request.session == *session_ && from == owner_;
+}
+
+// Nothing but Hello and Open_Session is carried out outside the session that the protection
+// code opened. A device without a session says so (the updater then knows it restarted); one
+// whose session is another's refuses.
+std::optional<Device_Model::Reply> Device_Model::Authorize(const Endpoint& from,
+                                                           const Message& request) {
+    if (In_Session(from, request))
+        return std::nullopt;
+    ++refused_;
+    Log(std::string(Type_Name(request.type)) + " from " + Ipv4_Text(from.address) + ":" +
+        std::to_string(from.port) +
+        " refused: " + (session_ ? "not in the session" : "no session is open") + ".");
+    return Reply{session_ ? Status_Code::Not_Authorized : Status_Code::No_Session, {}};
+}
+
+std::vector<Bytes> Device_Model::Answer(Port_Role role, const Endpoint& from,
+                                        const Message& request, Clock::time_point now) {
     if (role == Port_Role::Application) {
-        // Only a running application listens here, and it knows one request.
-        if (mode_ != Device_Mode::Application || request.type != Message_Type::Go_To_Boot)
+        // Only a running application listens here; it opens sessions like the boot loader, and
+        // restarts into the boot loader for its session only.
+        if (mode_ != Device_Mode::Application)
             return {};
+        if (request.type == Message_Type::Open_Session)
+            return {Open_Session(from, request)};
+        if (request.type != Message_Type::Go_To_Boot)
+            return {};
+        if (std::optional<Reply> refused = Authorize(from, request))
+            return {Reply_To(request, *refused)};
         if (!boot_at_) {
             boot_at_ = now + config_.restart_time;
             Log("The application accepts the go-to-boot request and restarts.");
@@ -152,15 +196,15 @@ std::vector<Bytes> Device_Model::Handle(Port_Role role, std::span<const uint8_t>
     }
 
     if (request.type == Message_Type::Hello) {
-        if (session_ != request.session) {
-            Drop_Session("a new session begins");
-            session_ = request.session;
-            Log("Session " + Hex(request.session) + " begins.");
-        }
-        return {Reply_To(request, Identity())};
+        const Reply identity = Identity();
+        if (request.payload.size() < identity.payload.size())
+            return {Reply_To(request, {Status_Code::Bad_Request, {}})};
+        return {Reply_To(request, identity)};
     }
-    if (session_ != request.session)
-        return {Reply_To(request, {Status_Code::No_Session, {}})};
+    if (request.type == Message_Type::Open_Session)
+        return {Open_Session(from, request)};
+    if (std::optional<Reply> refused = Authorize(from, request))
+        return {Reply_To(request, *refused)};
 
     if (Is_Control(request.type)) {
         if (request.sequence == last_control_ && last_control_reply_) {
@@ -194,6 +238,37 @@ std::vector<Bytes> Device_Model::Handle(Port_Role role, std::span<const uint8_t>
     default:
         return {Reply_To(request, {Status_Code::Bad_Request, {}})};
     }
+}
+
+// A session for whoever knows the protection code, bound to the address and port it came from.
+// It replaces any other session, and abandons that session's open write: the code's holder is
+// the owner of the device.
+Bytes Device_Model::Open_Session(const Endpoint& from, const Message& request) {
+    if (session_ && from == owner_ && request.session == opened_by_ &&
+        request.sequence == opened_sequence_)
+        return opened_reply_;
+    std::optional<update::Unlock> code = Decode_Unlock(request.payload);
+    if (!code)
+        return Reply_To(request, {Status_Code::Bad_Request, {}});
+    if (code->address != device_map::Protection_Address || code->code != config_.protection_code) {
+        ++refused_;
+        Log("A session for " + Ipv4_Text(from.address) + ":" + std::to_string(from.port) +
+            " refused: wrong protection code.");
+        return Reply_To(request, {Status_Code::Locked, {}});
+    }
+    const uint32_t previous = session_.value_or(0);
+    Drop_Session("a new session begins");
+    uint32_t id = 0;
+    while (id == 0 || id == previous)
+        id = static_cast<uint32_t>(random_());
+    session_ = id;
+    owner_ = from;
+    opened_by_ = request.session;
+    opened_sequence_ = request.sequence;
+    opened_reply_ = Reply_To(request, {Status_Code::Ok, Encode_Payload(Session_Grant{id})});
+    Log("Session " + Hex(id) + " opened for " + Ipv4_Text(from.address) + ":" +
+        std::to_string(from.port) + ".");
+    return opened_reply_;
 }
 
 Device_Model::Reply Device_Model::Identity() const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "image/memory_layout.h"
+#include "update/protocol/udp_socket.h"
 #include "update/protocol/update_protocol.h"
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,6 +33,8 @@ struct Device_Config {
     // and how long the device is silent while it restarts.
     size_t reboot_after_blocks = 0;
     std::chrono::milliseconds reboot_time{100};
+    // Seeds the session ids the device draws; 0 takes a seed from the system's random source.
+    uint32_t session_seed = 0;
 };
 
 class Device_Model {
@@ -47,10 +51,10 @@ public:
 
     explicit Device_Model(Device_Config config);
 
-    // One datagram that came in on a port of the given role; the replies go back to its sender
-    // from the same port.
-    std::vector<Bytes> Handle(Port_Role role, std::span<const uint8_t> datagram,
-                              Clock::time_point now);
+    // One datagram that came in from `from` on a port of the given role; the replies go back
+    // to its sender from the same port.
+    std::vector<Bytes> Handle(Port_Role role, const Endpoint& from,
+                              std::span<const uint8_t> datagram, Clock::time_point now);
     // Finishes restarts whose time has come; Next_Event() tells when the next one is due.
     void Tick(Clock::time_point now);
     std::optional<Clock::time_point> Next_Event() const;
@@ -65,6 +69,9 @@ public:
         return internal_;
     }
     size_t damaged() const { return damaged_; }
+    // Requests refused because they came from outside the session, or with a wrong code.
+    size_t refused() const { return refused_; }
+    std::optional<uint32_t> session() const { return session_; }
 
     std::function<void(const std::string&)> on_log;
     std::function<void(update::Area_Id)> on_commit;
@@ -86,6 +93,11 @@ private:
     // `data_crc`: of the data a read reply carries, known before the encoding.
     Bytes Reply_To(const update::Message& request, const Reply& reply,
                    std::optional<uint32_t> data_crc = std::nullopt) const;
+    std::vector<Bytes> Answer(Port_Role role, const Endpoint& from, const update::Message& request,
+                              Clock::time_point now);
+    std::optional<Reply> Authorize(const Endpoint& from, const update::Message& request);
+    bool In_Session(const Endpoint& from, const update::Message& request) const;
+    Bytes Open_Session(const Endpoint& from, const update::Message& request);
     Reply Identity() const;
     Reply Control(const update::Message& request);
     Reply Open(const update::Message& request);
@@ -109,7 +121,16 @@ private:
     uint8_t css_ = device_map::CSS_Stay_In_Boot;
     update::Device_Mode mode_ = update::Device_Mode::Boot;
 
+    // The session the device opened for the protection code, and for whom: only requests with
+    // its id from that address and port are carried out.
     std::optional<uint32_t> session_;
+    Endpoint owner_;
+    std::mt19937 random_;
+    // The Open_Session that opened it (the updater's own id and its number) and its answer, so
+    // that a repeat of it gets the same session instead of opening another.
+    uint32_t opened_by_ = 0;
+    uint32_t opened_sequence_ = 0;
+    Bytes opened_reply_;
     bool unlocked_ = false;
     std::optional<Write_In_Progress> write_;
     // Requests that change state are carried out once, in order: a repeat of the last one gets
@@ -124,6 +145,7 @@ private:
     size_t blocks_accepted_ = 0;
     bool rebooted_ = false;
     size_t damaged_ = 0;
+    size_t refused_ = 0;
 };
 
 } // namespace zr9

@@ -62,7 +62,7 @@ void Sim_Server::Send(Port& port, const std::vector<Datagram>& datagrams) {
 
 void Sim_Server::Deliver(Port& port, const Datagram& datagram, Clock::time_point now,
                          std::vector<Datagram>& replies) {
-    for (update::Bytes& reply : device_.Handle(port.role, datagram.bytes, now))
+    for (update::Bytes& reply : device_.Handle(port.role, datagram.peer, datagram.bytes, now))
         for (Datagram& passed : port.out.Pass({datagram.peer, std::move(reply)}, now))
             replies.push_back(std::move(passed));
 }

@@ -33,6 +33,7 @@ constexpr const char* Usage =
     "  --restart-time MS       from a go-to-boot request to the boot loader (default 50)\n"
     "  --reboot-after N        restart once after N accepted blocks\n"
     "  --reboot-time MS        silence while restarting (default 100)\n"
+    "  --protection-code N     the code that opens a session (default 0x5E6; 0x for hex)\n"
     "  --quiet                 print only the line with the ports\n";
 
 template <typename T> bool Read_Number(std::string_view text, T& value) {
@@ -110,6 +111,13 @@ int main(int argc, char** argv) {
             ok = numeric;
         } else if (name == "--reboot-time") {
             ok = milliseconds(options.device.reboot_time);
+        } else if (name == "--protection-code") {
+            const bool hex = value.starts_with("0x") || value.starts_with("0X");
+            const std::string_view digits = hex ? value.substr(2) : value;
+            const auto [end, error] =
+                std::from_chars(digits.data(), digits.data() + digits.size(),
+                                options.device.protection_code, hex ? 16 : 10);
+            ok = !digits.empty() && error == std::errc() && end == digits.data() + digits.size();
         } else {
             return Usage_Error("unknown option " + std::string(name));
         }
