@@ -634,8 +634,10 @@ TEST(Image_Build, FromBytesInMemoryItGivesWhatTheFolderGives) {
             return Result<std::optional<std::string>>(std::optional<std::string>());
         });
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().Describe(),
-              Error("cannot be opened", "p/OPC_UA_Server.xml").Describe());
+    // The place as the build names it, with the platform's separator.
+    EXPECT_EQ(
+        refused.error().Describe(),
+        Error("cannot be opened", std::filesystem::path("p") / "OPC_UA_Server.xml").Describe());
 }
 
 // Two builds of different configurations, for the pairs a stop between the renames leaves.
