@@ -1,5 +1,6 @@
 // Building the image of the largest configuration, next to parsing its four files alone:
-// what the build adds to the parse is the builder's own cost.
+// what the build adds to the parse is the builder's own cost. The yardstick is pugixml's own
+// load_file of the same four files, with its default options, as any tool would read them.
 #include "common/xml_file.h"
 #include "image/image_builder.h"
 #include "largest_project.h"
@@ -7,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
+#include <pugixml.hpp>
 #include <string>
 
 namespace {
@@ -33,6 +35,20 @@ void BM_Parse_Project_Files(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Parse_Project_Files)->Unit(benchmark::kMicrosecond);
+
+void BM_Pugixml_Load_Files(benchmark::State& state) {
+    const zr9::Project_Files files = zr9::Project_Files::In_Folder(Project_Folder());
+    for (auto _ : state) {
+        for (const auto& file : {files.ParGen_File, files.OPC_UA_Server_File,
+                                 files.J1939_Rec_Frames_File, files.J1939_Send_Frames_File}) {
+            pugi::xml_document document;
+            if (!document.load_file(file.c_str()))
+                state.SkipWithError("pugixml refused a file");
+            benchmark::DoNotOptimize(document);
+        }
+    }
+}
+BENCHMARK(BM_Pugixml_Load_Files)->Unit(benchmark::kMicrosecond);
 
 void BM_Build_Image(benchmark::State& state) {
     const zr9::Project_Files files = zr9::Project_Files::In_Folder(Project_Folder());

@@ -44,5 +44,5 @@ awk -v m="$(median "$folder/minimal")" -v s="$(median "$folder/shown")" \
     -v r="$(median "$folder/ready")" -v n="$runs" 'BEGIN {
     printf "Whole-process start-up, offscreen, median of %d runs each:\n", n
     printf "  minimal Qt window, shown:           %6.1f ms\n", m / 1000
-    printf "  Quillon, main window shown:         %6.1f ms (%.2f x minimal; target below 1.5 x)\n", s / 1000, s / m
+    printf "  Quillon, main window shown:         %6.1f ms (%.2f x minimal; target at most 1.4 x)\n", s / 1000, s / m
     printf "  Quillon, every window created too:  %6.1f ms (%.2f x minimal)\n", r / 1000, r / m }'

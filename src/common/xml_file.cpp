@@ -3,6 +3,7 @@
 #include "common/atomic_file.h"
 #include "common/core_texts.h"
 #include "common/text_encoding.h"
+#include "common/xml_quick_check.h"
 
 #include <algorithm>
 #include <climits>
@@ -275,6 +276,32 @@ Error Describe_Fault(XML_Error code, const Reading& reading, std::string_view by
     return at(t::Xml_Reader_Stops, {XML_ErrorString(code)});
 }
 
+// UTF-16 units as UTF-8, refusing what has no character: an unpaired surrogate or a lone last
+// byte, which the conversion would turn into U+FFFD without a word.
+Result<std::string> Strict_Utf16_To_Utf8(std::string_view bytes, bool big_endian,
+                                         const std::filesystem::path& file) {
+    const std::u16string units =
+        Utf16_Bytes_To_Units(bytes.substr(0, bytes.size() & ~size_t{1}), big_endian);
+    std::string converted = Utf16_To_Utf8(units);
+    size_t bad = units.size();
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t unit = units[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            bad = i;
+            break;
+        }
+    }
+    if (bad == units.size() && bytes.size() % 2 == 0)
+        return converted;
+    const std::string before = Utf16_To_Utf8(std::u16string_view(units).substr(0, bad));
+    return Xml_Error(core_text::Xml_Broken_Utf16, {}, before, before.size(), file);
+}
+
+} // namespace
+
 // Every well-formedness constraint of XML 1.0, checked by expat before pugixml builds the tree:
 // pugixml is fast but takes many malformed files as they come (a duplicate attribute, an
 // unknown entity, text after the root), and a file that one reader takes and another refuses
@@ -310,32 +337,6 @@ Status Check_Well_Formed(std::string_view bytes, const std::filesystem::path& fi
     return checked;
 }
 
-// UTF-16 units as UTF-8, refusing what has no character: an unpaired surrogate or a lone last
-// byte, which the conversion would turn into U+FFFD without a word.
-Result<std::string> Strict_Utf16_To_Utf8(std::string_view bytes, bool big_endian,
-                                         const std::filesystem::path& file) {
-    const std::u16string units =
-        Utf16_Bytes_To_Units(bytes.substr(0, bytes.size() & ~size_t{1}), big_endian);
-    std::string converted = Utf16_To_Utf8(units);
-    size_t bad = units.size();
-    for (size_t i = 0; i < units.size(); ++i) {
-        const char16_t unit = units[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] <= 0xDFFF) {
-            ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            bad = i;
-            break;
-        }
-    }
-    if (bad == units.size() && bytes.size() % 2 == 0)
-        return converted;
-    const std::string before = Utf16_To_Utf8(std::u16string_view(units).substr(0, bad));
-    return Xml_Error(core_text::Xml_Broken_Utf16, {}, before, before.size(), file);
-}
-
-} // namespace
-
 Result<Xml_Document> Parse_Xml(std::string_view bytes, const std::filesystem::path& file) {
     std::string converted;
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
@@ -358,8 +359,10 @@ Result<Xml_Document> Parse_Xml(std::string_view bytes, const std::filesystem::pa
         bytes.remove_prefix(3);
     }
 
-    if (Status well_formed = Check_Well_Formed(bytes, file); !well_formed)
-        return well_formed.error();
+    // The quick look settles the program's own files; expat sees whatever it is unsure of.
+    if (!Is_Plainly_Well_Formed(bytes))
+        if (Status well_formed = Check_Well_Formed(bytes, file); !well_formed)
+            return well_formed.error();
 
     auto document = std::make_unique<pugi::xml_document>();
     pugi::xml_parse_result parsed =

@@ -27,6 +27,11 @@ Result<Xml_Document> Load_Xml_File(const std::filesystem::path& file);
 // The same from bytes already read; `file` only names the source in errors.
 Result<Xml_Document> Parse_Xml(std::string_view bytes, const std::filesystem::path& file);
 
+// Expat's check of every well-formedness constraint of XML 1.0 on UTF-8 bytes, naming what is
+// wrong and where. Parse_Xml runs it on every document the quick look (xml_quick_check.h) is
+// not sure of.
+Status Check_Well_Formed(std::string_view bytes, const std::filesystem::path& file);
+
 // The document's first top-level node, whatever its kind (an element or a comment).
 pugi::xml_node First_Top_Level_Node(const pugi::xml_document& document);
 

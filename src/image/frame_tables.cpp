@@ -74,9 +74,11 @@ bool Is_Yes_Any_Case(std::string_view text) {
     return text == "Y" || text == "y";
 }
 
-TJ1939_Frame Receive_Frame(pugi::xml_node element, bool peer_to_peer, uint32_t data_timeout,
+using Receive_Row = Row_Attributes<Receive_Attribute_Count>;
+using Transmit_Row = Row_Attributes<Transmit_Attribute_Count>;
+
+TJ1939_Frame Receive_Frame(const Receive_Row& row, bool peer_to_peer, uint32_t data_timeout,
                            uint32_t data_position) {
-    const Row_Attributes row(element, Receive_Attribute_Names);
     TJ1939_Frame record;
     const auto dp = static_cast<uint32_t>(Number(row, R_DP, 0));
     const auto pgn = static_cast<uint32_t>(Number(row, R_PGN, 0));
@@ -95,8 +97,7 @@ TJ1939_Frame Receive_Frame(pugi::xml_node element, bool peer_to_peer, uint32_t d
     return record;
 }
 
-TJ1939_Frame Transmit_Frame(pugi::xml_node element, uint32_t data_position) {
-    const Row_Attributes row(element, Transmit_Attribute_Names);
+TJ1939_Frame Transmit_Frame(const Transmit_Row& row, uint32_t data_position) {
     TJ1939_Frame record;
     const auto priority = static_cast<uint32_t>(Number(row, T_Priority, 0));
     const auto dp = static_cast<uint32_t>(Number(row, T_DP, 0));
@@ -121,11 +122,12 @@ TJ1939_Frame Transmit_Frame(pugi::xml_node element, uint32_t data_position) {
     return record;
 }
 
-// Reads the frames of one file into its table. `make_record` turns a row and the running
-// data position into a record.
-template <typename Make_Record>
+// Reads the frames of one file into its table. `make_record` turns a row's attributes and the
+// running data position into a record; `pgn` is the row's slot of PGN, whose empty value ends
+// the list.
+template <typename Row, typename Make_Record>
 Status Read_Frame_File(const std::filesystem::path& file, const File_Bytes_Function& read,
-                       Frame_Table& table, Make_Record make_record) {
+                       Frame_Table& table, Row& row, size_t pgn, Make_Record make_record) {
     Result<std::optional<std::string>> bytes = read(file);
     if (!bytes)
         return bytes.error();
@@ -136,26 +138,25 @@ Status Read_Frame_File(const std::filesystem::path& file, const File_Bytes_Funct
         return document.error();
 
     pugi::xml_node root = First_Top_Level_Node(**document);
-    std::vector<pugi::xml_node> rows;
-    for (pugi::xml_node row : root.children()) {
-        if (row.type() != pugi::node_element)
+    size_t frames = 0;
+    uint32_t position = 0;
+    for (pugi::xml_node element = root.first_child(); element; element = element.next_sibling()) {
+        if (element.type() != pugi::node_element)
             continue;
-        if (frame_file::Ends_The_List(row.attribute(frame_file::PGN).value()))
+        row.Read(element);
+        if (frame_file::Ends_The_List(row.Text(pgn)))
             break;
-        rows.push_back(row);
+        // Past the table's room the rows are only counted, for the message.
+        if (frames++ < table.records.size()) {
+            TJ1939_Frame& record = table.records[table.count++];
+            record = make_record(row, position);
+            position = Next_Data_Offset(position, record.TP_NByte);
+        }
     }
-    const size_t frames = rows.size();
     if (frames > table.records.size())
         return Error{core_text::Too_Many_Frames,
                      {std::to_string(frames), std::to_string(table.records.size())},
                      file};
-
-    uint32_t position = 0;
-    for (pugi::xml_node row : rows) {
-        TJ1939_Frame& record = table.records[table.count++];
-        record = make_record(row, position);
-        position = Next_Data_Offset(position, record.TP_NByte);
-    }
     table.data_total = position;
     return {};
 }
@@ -170,15 +171,17 @@ Status Read_J1939_Frames(const std::filesystem::path& rec_file,
     block.Set_U32(param::Send_Table_Address, layout::Send_Table_Address);
 
     const bool peer_to_peer = (block.U32(param::J1939_Options) & param::Peer_To_Peer_Bit) != 0;
-    Status status =
-        Read_Frame_File(rec_file, read, rec_table, [&](pugi::xml_node row, uint32_t at) {
+    Receive_Row receive_row(Receive_Attribute_Names);
+    Status status = Read_Frame_File(
+        rec_file, read, rec_table, receive_row, R_PGN, [&](const Receive_Row& row, uint32_t at) {
             return Receive_Frame(row, peer_to_peer, J1939_Data_Timeout, at);
         });
     if (!status)
         return status;
-    status = Read_Frame_File(send_file, read, send_table, [](pugi::xml_node row, uint32_t at) {
-        return Transmit_Frame(row, at);
-    });
+    Transmit_Row transmit_row(Transmit_Attribute_Names);
+    status = Read_Frame_File(
+        send_file, read, send_table, transmit_row, T_PGN,
+        [](const Transmit_Row& row, uint32_t at) { return Transmit_Frame(row, at); });
     if (!status)
         return status;
 

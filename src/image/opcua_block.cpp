@@ -30,8 +30,9 @@ constexpr std::array<const char*, Variable_Attribute_Count> Variable_Attribute_N
     opcua_file::Type, opcua_file::Position, opcua_file::Length, opcua_file::ReadWrite,
     opcua_file::Name};
 
-TOPC_UA_Var Read_Variable(pugi::xml_node element) {
-    const Row_Attributes row(element, Variable_Attribute_Names);
+using Variable_Row = Row_Attributes<Variable_Attribute_Count>;
+
+TOPC_UA_Var Read_Variable(const Variable_Row& row) {
     TOPC_UA_Var variable;
     variable.VarType = OPC_UA_Type_Code(row.Text(V_Type));
     variable.Position = static_cast<uint16_t>(Read_Int(row.Text(V_Position), 0));
@@ -79,9 +80,12 @@ Status Read_OPC_UA_Variables(const std::filesystem::path& opcua_file,
             if (row.type() == pugi::node_element && Is_Published(row))
                 ++published;
         server.Variables.reserve(published);
+        Variable_Row variable_row(Variable_Attribute_Names);
         for (pugi::xml_node row : rows.children())
-            if (row.type() == pugi::node_element && Is_Published(row))
-                server.Variables.push_back(Read_Variable(row));
+            if (row.type() == pugi::node_element && Is_Published(row)) {
+                variable_row.Read(row);
+                server.Variables.push_back(Read_Variable(variable_row));
+            }
         server.Num_Var = static_cast<uint16_t>(server.Variables.size());
     }
     Compute_OPC_UA_Addresses(base, server);

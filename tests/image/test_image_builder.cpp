@@ -634,6 +634,7 @@ TEST(Image_Build, FromBytesInMemoryItGivesWhatTheFolderGives) {
             return Result<std::optional<std::string>>(std::optional<std::string>());
         });
     ASSERT_FALSE(refused);
+    // The place as the build names it, with the platform's separator.
     EXPECT_EQ(
         refused.error().Describe(),
         Error("cannot be opened", std::filesystem::path("p") / "OPC_UA_Server.xml").Describe());

@@ -105,6 +105,21 @@ QByteArray Ok_Answer(const QByteArray& body) {
 class Version_Check_Test : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        zr9::ui::Use_Version_Fetch_Module(QStringLiteral(ZR9_VERSION_FETCH_MODULE));
+    }
+
+    // The network code is loaded on the first check; where it cannot be, the program still
+    // runs and the check finds no newer version.
+    void Without_Its_Module_The_Check_Finds_No_Newer_Version() {
+        Http_Stub server({Behaviour::Answer, Ok_Answer("VER. 1.002")});
+        zr9::ui::Use_Version_Fetch_Module(QStringLiteral("no/such/module"));
+        const bool newer = zr9::ui::Check_Version(Local_Service_Address(server.Port()), 3000ms);
+        zr9::ui::Use_Version_Fetch_Module(QStringLiteral(ZR9_VERSION_FETCH_MODULE));
+        QVERIFY(!newer);
+        QVERIFY(zr9::ui::Check_Version(Local_Service_Address(server.Port()), 3000ms));
+    }
+
     void Answers_Read_As_Newer_Only_From_A_Good_Answer_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QByteArray>("answer");

@@ -1,168 +1,61 @@
-// The request is spoken by hand over a QTcpSocket rather than through QNetworkAccessManager:
-// the service is asked with an HTTP/1.0 request line, which the access manager cannot send,
-// and the socket's waitFor... calls block without running a nested event loop, so no timer,
-// click or repaint can re-enter the program while the user-interface thread waits, exactly as
-// a blocking client would behave. Everything the request may cost, the name lookup included,
-// comes out of one time limit.
+// The check itself lives in a module of its own (version_fetch.h, network/), loaded on the first
+// check and kept loaded: the name lookup it starts may outlive a check that ran out of time.
 #include "app/ui/version_check_client.h"
 
+#include "app/ui/version_fetch.h"
 #include "app/version_check.h"
 #include "common/ui/qt_text.h"
 #include "state/program_state.h"
 
-#include <QByteArray>
-#include <QDeadlineTimer>
-#include <QHostAddress>
-#include <QHostInfo>
-#include <QList>
-#include <QTcpSocket>
-#include <QUrl>
-#include <algorithm>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <thread>
+#include <QCoreApplication>
+#include <QLibrary>
+#include <QMutex>
+#include <QMutexLocker>
+#include <string>
 
 namespace zr9::ui {
 
 namespace {
 
-constexpr quint16 Http_Port = 80;
-// The service answers with a dozen bytes; anything much longer is not its answer.
-constexpr qsizetype Largest_Answer = 64 * 1024;
+QMutex module_lock;
+QString module_file;                      // empty: beside the program
+Zr9_Fetch_Version_Answer fetch = nullptr; // once loaded
 
-int Remaining_Ms(const QDeadlineTimer& deadline) {
-    return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
-}
-
-// The system's name lookup cannot be bounded or cancelled, so it runs on a thread of its own
-// that is simply left behind when the time is up; it holds nothing of ours but its result.
-QList<QHostAddress> Look_Up(const QString& host, const QDeadlineTimer& deadline) {
-    QHostAddress literal;
-    if (literal.setAddress(host))
-        return {literal};
-
-    struct Lookup {
-        std::mutex lock;
-        std::condition_variable done_signal;
-        bool done = false;
-        QList<QHostAddress> addresses;
-    };
-    auto lookup = std::make_shared<Lookup>();
-    std::thread([lookup, host] {
-        const QList<QHostAddress> addresses = QHostInfo::fromName(host).addresses();
-        const std::lock_guard guard(lookup->lock);
-        lookup->addresses = addresses;
-        lookup->done = true;
-        lookup->done_signal.notify_all();
-    }).detach();
-
-    std::unique_lock guard(lookup->lock);
-    if (!lookup->done_signal.wait_for(guard, std::chrono::milliseconds(Remaining_Ms(deadline)),
-                                      [&] { return lookup->done; }))
-        return {};
-    return lookup->addresses;
-}
-
-bool Connect(QTcpSocket& socket, const QList<QHostAddress>& addresses, quint16 port,
-             const QDeadlineTimer& deadline) {
-    for (const QHostAddress& address : addresses) {
-        if (deadline.hasExpired())
-            return false;
-        socket.connectToHost(address, port);
-        if (socket.waitForConnected(Remaining_Ms(deadline)))
-            return true;
-        socket.abort();
+Zr9_Fetch_Version_Answer Load_Fetch() {
+    const QMutexLocker guard(&module_lock);
+    if (fetch == nullptr) {
+        QLibrary module(module_file.isEmpty()
+                            ? QCoreApplication::applicationDirPath() +
+                                  QStringLiteral("/" ZR9_VERSION_FETCH_MODULE_NAME)
+                            : module_file);
+        fetch =
+            reinterpret_cast<Zr9_Fetch_Version_Answer>(module.resolve(ZR9_VERSION_FETCH_SYMBOL));
     }
-    return false;
-}
-
-// Reads until the server closes the connection, as HTTP/1.0 ends an answer.
-std::optional<QByteArray> Read_To_End(QTcpSocket& socket, const QDeadlineTimer& deadline) {
-    QByteArray answer;
-    for (;;) {
-        answer += socket.readAll();
-        if (answer.size() > Largest_Answer)
-            return std::nullopt;
-        if (socket.state() == QAbstractSocket::UnconnectedState)
-            break;
-        if (deadline.hasExpired())
-            return std::nullopt;
-        if (!socket.waitForReadyRead(Remaining_Ms(deadline))) {
-            if (socket.error() != QAbstractSocket::RemoteHostClosedError)
-                return std::nullopt;
-            answer += socket.readAll();
-            break;
-        }
-    }
-    return answer;
-}
-
-// The body of a "200" answer; nothing for any other status or for what is not HTTP at all.
-std::optional<QByteArray> Body_Of_Success(const QByteArray& answer) {
-    qsizetype header_end = answer.indexOf("\r\n\r\n");
-    qsizetype separator_length = 4;
-    if (header_end < 0) {
-        header_end = answer.indexOf("\n\n");
-        separator_length = 2;
-    }
-    if (header_end < 0)
-        return std::nullopt;
-    const QList<QByteArray> header_lines = answer.left(header_end).split('\n');
-    const QList<QByteArray> status = header_lines.first().trimmed().split(' ');
-    if (status.size() < 2 || !status[0].startsWith("HTTP/1.") || status[1] != "200")
-        return std::nullopt;
-
-    QByteArray body = answer.mid(header_end + separator_length);
-    for (const QByteArray& line : header_lines.mid(1)) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon < 0 || line.left(colon).trimmed().toLower() != "content-length")
-            continue;
-        bool is_number = false;
-        const qlonglong length = line.mid(colon + 1).trimmed().toLongLong(&is_number);
-        // A connection that broke off early delivers less than announced.
-        if (!is_number || length < 0 || length > body.size())
-            return std::nullopt;
-        body.truncate(static_cast<qsizetype>(length));
-    }
-    return body;
+    return fetch;
 }
 
 } // namespace
 
+void Use_Version_Fetch_Module(const QString& file) {
+    const QMutexLocker guard(&module_lock);
+    module_file = file;
+    fetch = nullptr;
+}
+
 bool Check_Version(const QString& address, std::chrono::milliseconds time_limit) {
-    const QUrl url(address.isEmpty() ? Q(Version_Service_Address()) : address);
-    if (!url.isValid() || url.scheme().compare(QStringLiteral("http"), Qt::CaseInsensitive) != 0 ||
-        url.host().isEmpty())
+    // Without its module the program cannot ask, which reads as "no newer version".
+    const Zr9_Fetch_Version_Answer fetch_answer = Load_Fetch();
+    if (fetch_answer == nullptr)
         return false;
-
-    const QDeadlineTimer deadline(std::max<qint64>(0, time_limit.count()));
-    const QList<QHostAddress> addresses = Look_Up(url.host(), deadline);
-    QTcpSocket socket;
-    if (!Connect(socket, addresses, static_cast<quint16>(url.port(Http_Port)), deadline))
+    const std::string url = address.isEmpty() ? Version_Service_Address() : address.toStdString();
+    const std::string user_agent = std::string(Fixed_SW_Code) + '/' + std::string(Program_Version);
+    std::string body(Zr9_Largest_Version_Answer, '\0');
+    const int length = fetch_answer(url.c_str(), user_agent.c_str(), time_limit.count(),
+                                    body.data(), Zr9_Largest_Version_Answer);
+    if (length < 0)
         return false;
-
-    QByteArray target = url.path(QUrl::FullyEncoded).toUtf8();
-    if (target.isEmpty())
-        target = "/";
-    if (url.hasQuery())
-        target += '?' + url.query(QUrl::FullyEncoded).toUtf8();
-    const QByteArray request =
-        "GET " + target + " HTTP/1.0\r\n" +
-        "Host: " + url.authority(QUrl::RemoveUserInfo | QUrl::FullyEncoded).toUtf8() + "\r\n" +
-        "User-Agent: " + QByteArray::fromStdString(std::string(Fixed_SW_Code)) + '/' +
-        QByteArray::fromStdString(std::string(Program_Version)) + "\r\n" +
-        "Accept: text/html, */*\r\n\r\n";
-    socket.write(request);
-    if (!socket.waitForBytesWritten(Remaining_Ms(deadline)))
-        return false;
-
-    const std::optional<QByteArray> answer = Read_To_End(socket, deadline);
-    if (!answer)
-        return false;
-    const std::optional<QByteArray> body = Body_Of_Success(*answer);
-    return body && Is_Newer_Version(body->toStdString());
+    body.resize(static_cast<size_t>(length));
+    return Is_Newer_Version(body);
 }
 
 } // namespace zr9::ui

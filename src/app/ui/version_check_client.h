@@ -14,4 +14,8 @@ inline constexpr std::chrono::milliseconds Version_Check_Time_Limit{4000};
 bool Check_Version(const QString& address = {},
                    std::chrono::milliseconds time_limit = Version_Check_Time_Limit);
 
+// Where the check's module is (by default beside the program), for programs that are not
+// Quillon, such as the tests.
+void Use_Version_Fetch_Module(const QString& file);
+
 } // namespace zr9::ui

@@ -1,0 +1,373 @@
+#include "common/xml_quick_check.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace zr9 {
+
+namespace {
+
+// What each byte may be where: one table lookup per byte in the long runs of names, values
+// and text.
+enum Byte_Class : uint8_t {
+    Value_Byte = 1,   // stands for itself in an attribute value
+    Text_Byte = 2,    // stands for itself in character data
+    Comment_Byte = 4, // stands for itself in a comment
+    Name_Start = 8,
+    Name_Byte = 16,
+    Blank = 32,
+};
+
+constexpr std::array<uint8_t, 256> Classes = [] {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 0x20; c < 0x80; ++c)
+        classes[c] = Value_Byte | Text_Byte | Comment_Byte;
+    for (int c : {'\t', '\n', '\r'})
+        classes[c] = Value_Byte | Text_Byte | Comment_Byte | Blank;
+    classes[' '] |= Blank;
+    for (int c : {'<', '&', '"', '\''})
+        classes[c] &= ~Value_Byte;
+    for (int c : {'<', '&', ']'})
+        classes[c] &= ~Text_Byte;
+    classes['-'] &= ~Comment_Byte;
+    for (int c = 'a'; c <= 'z'; ++c)
+        classes[c] |= Name_Start | Name_Byte;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        classes[c] |= Name_Start | Name_Byte;
+    classes['_'] |= Name_Start | Name_Byte;
+    for (int c = '0'; c <= '9'; ++c)
+        classes[c] |= Name_Byte;
+    for (int c : {'.', '-'})
+        classes[c] |= Name_Byte;
+    return classes;
+}();
+
+#if defined(__SSE2__)
+// Names and values are runs of a few to some dozen bytes: sixteen at a time, where sixteen
+// bytes are left, instead of a branch per byte.
+inline __m128i Between(__m128i bytes, char low, char high) {
+    return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(high + 1))));
+}
+
+inline __m128i Equal(__m128i bytes, char c) {
+    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
+}
+
+// How many of the 16 bytes at `p` continue a run whose bytes are marked in `matches`.
+inline unsigned Run_Length(__m128i matches) {
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(matches));
+    return static_cast<unsigned>(__builtin_ctz(~mask | 0x10000u));
+}
+
+// ASCII letters, digits, "_", "." and "-": the bytes of Name_Byte. Bytes from 0x80 on compare
+// as negative and match nothing.
+inline unsigned Name_Run(const unsigned char* p) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20)); // A-Z onto a-z
+    const __m128i name = _mm_or_si128(
+        _mm_or_si128(Between(folded, 'a', 'z'), Between(bytes, '0', '9')),
+        _mm_or_si128(Equal(bytes, '_'), _mm_or_si128(Equal(bytes, '.'), Equal(bytes, '-'))));
+    return Run_Length(name);
+}
+
+// 0x20 to 0x7F but for the quotes, "<" and "&": the bytes of Value_Byte but for the blanks,
+// which the byte-wise loop takes.
+inline unsigned Value_Run(const unsigned char* p) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i special = _mm_or_si128(_mm_or_si128(Equal(bytes, '"'), Equal(bytes, '\'')),
+                                         _mm_or_si128(Equal(bytes, '<'), Equal(bytes, '&')));
+    return Run_Length(_mm_andnot_si128(special, _mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F))));
+}
+#endif
+
+// Elements nest only a few deep in the program's files; anything deeper goes to expat.
+constexpr size_t Deepest = 32;
+// Rows carry a dozen attributes; more go to expat.
+constexpr size_t Most_Attributes = 24;
+
+class Scanner {
+public:
+    explicit Scanner(std::string_view bytes)
+        : p_(reinterpret_cast<const unsigned char*>(bytes.data())), end_(p_ + bytes.size()) {}
+
+    bool Document() {
+        if (!Misc())
+            return false;
+        if (p_ == end_ || *p_ != '<' || !Root())
+            return false;
+        return Misc() && p_ == end_;
+    }
+
+private:
+    bool Has(size_t n) const { return static_cast<size_t>(end_ - p_) >= n; }
+    bool Is(unsigned char c, uint8_t byte_class) const { return (Classes[c] & byte_class) != 0; }
+
+    void Skip_Blanks() {
+        while (p_ != end_ && Is(*p_, Blank))
+            ++p_;
+    }
+
+    // A character of two to four bytes: well-formed UTF-8 of a character that XML allows.
+    bool Multi_Byte() {
+        const unsigned c = p_[0];
+        if (c < 0xC2 || c > 0xF4)
+            return false;
+        const size_t length = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (!Has(length))
+            return false;
+        for (size_t i = 1; i < length; ++i)
+            if ((p_[i] & 0xC0) != 0x80)
+                return false;
+        const unsigned c1 = p_[1];
+        if (length == 3) {
+            if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0)) // overlong, surrogate
+                return false;
+            if (c == 0xEF && c1 == 0xBF && (p_[2] == 0xBE || p_[2] == 0xBF)) // U+FFFE, U+FFFF
+                return false;
+        } else if (length == 4) {
+            if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
+                return false;
+        }
+        p_ += length;
+        return true;
+    }
+
+    // One of the five named references, at its "&".
+    bool Reference() {
+        static constexpr std::string_view Names[] = {"&lt;", "&gt;", "&amp;", "&quot;", "&apos;"};
+        const std::string_view rest(reinterpret_cast<const char*>(p_),
+                                    static_cast<size_t>(end_ - p_));
+        for (std::string_view name : Names)
+            if (rest.starts_with(name)) {
+                p_ += name.size();
+                return true;
+            }
+        return false;
+    }
+
+    std::string_view Name() {
+        const unsigned char* start = p_;
+        if (p_ == end_ || !Is(*p_, Name_Start))
+            return {};
+        ++p_;
+#if defined(__SSE2__)
+        while (Has(16)) {
+            const unsigned run = Name_Run(p_);
+            p_ += run;
+            if (run < 16)
+                return Span_From(start);
+        }
+#endif
+        while (p_ != end_ && Is(*p_, Name_Byte))
+            ++p_;
+        return Span_From(start);
+    }
+
+    std::string_view Span_From(const unsigned char* start) const {
+        return {reinterpret_cast<const char*>(start), static_cast<size_t>(p_ - start)};
+    }
+
+    // Names are a few bytes long: compared here rather than by a call to memcmp.
+    static bool Same(std::string_view a, std::string_view b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+
+    // At "<!--".
+    bool Comment() {
+        p_ += 4;
+        for (;;) {
+            while (p_ != end_ && Is(*p_, Comment_Byte))
+                ++p_;
+            if (p_ == end_)
+                return false;
+            if (*p_ == '-') {
+                if (Has(2) && p_[1] == '-')
+                    return Has(3) && p_[2] == '>' && (p_ += 3);
+                ++p_;
+            } else if (!Multi_Byte()) {
+                return false;
+            }
+        }
+    }
+
+    // Blanks and comments around the root element.
+    bool Misc() {
+        for (;;) {
+            Skip_Blanks();
+            if (!(Has(4) && p_[0] == '<' && p_[1] == '!' && p_[2] == '-' && p_[3] == '-'))
+                return true;
+            if (!Comment())
+                return false;
+        }
+    }
+
+    bool Attribute_Value() {
+        if (p_ == end_ || (*p_ != '"' && *p_ != '\''))
+            return false;
+        const unsigned char quote = *p_++;
+        for (;;) {
+#if defined(__SSE2__)
+            while (Has(16)) {
+                const unsigned run = Value_Run(p_);
+                p_ += run;
+                if (run < 16)
+                    break;
+            }
+#endif
+            while (p_ != end_ && Is(*p_, Value_Byte))
+                ++p_;
+            if (p_ == end_)
+                return false;
+            const unsigned char c = *p_;
+            if (c == quote) {
+                ++p_;
+                return true;
+            }
+            if (c == '"' || c == '\'')
+                ++p_;
+            else if (c == '&' ? !Reference() : c < 0x80 || !Multi_Byte())
+                return false;
+        }
+    }
+
+    // At "<" of a start tag. Leaves `empty` set for "<name ... />".
+    bool Start_Tag(std::string_view& name, bool& empty) {
+        ++p_;
+        name = Name();
+        if (name.empty())
+            return false;
+        size_t count = 0;
+        // The attributes of the last start tag were distinct; as long as this tag repeats
+        // their names in their order (every row of a list does), its own are distinct too.
+        bool as_before = true;
+        for (;;) {
+            if (p_ == end_)
+                return false;
+            if (*p_ == '>') {
+                ++p_;
+                empty = false;
+                return Ended_Attributes(count);
+            }
+            if (*p_ == '/') {
+                empty = true;
+                if (!(Has(2) && p_[1] == '>'))
+                    return false;
+                p_ += 2;
+                return Ended_Attributes(count);
+            }
+            if (!Is(*p_, Blank))
+                return false;
+            Skip_Blanks();
+            if (p_ != end_ && (*p_ == '>' || *p_ == '/'))
+                continue;
+            const std::string_view attribute = Name();
+            if (attribute.empty() || count == Most_Attributes)
+                return false;
+            as_before = as_before && count < last_count_ && Same(attributes_[count], attribute);
+            if (!as_before)
+                for (size_t i = 0; i < count; ++i)
+                    if (Same(attributes_[i], attribute))
+                        return false;
+            attributes_[count++] = attribute;
+            Skip_Blanks();
+            if (p_ == end_ || *p_ != '=')
+                return false;
+            ++p_;
+            Skip_Blanks();
+            if (!Attribute_Value())
+                return false;
+        }
+    }
+
+    bool Ended_Attributes(size_t count) {
+        last_count_ = count;
+        return true;
+    }
+
+    // At "</"; the name must be the innermost open element's.
+    bool End_Tag(std::string_view open) {
+        p_ += 2;
+        if (!Same(Name(), open))
+            return false;
+        Skip_Blanks();
+        return p_ != end_ && *p_++ == '>';
+    }
+
+    // At the root's "<": the whole element with everything inside it, without recursion.
+    bool Root() {
+        std::array<std::string_view, Deepest> open;
+        size_t depth = 0;
+        for (;;) {
+            // at the "<" of a start tag
+            std::string_view name;
+            bool empty = false;
+            if (!Start_Tag(name, empty))
+                return false;
+            if (!empty) {
+                if (depth == Deepest)
+                    return false;
+                open[depth++] = name;
+            }
+            if (depth == 0)
+                return true;
+            // content, up to the next start tag
+            for (;;) {
+                while (p_ != end_ && Is(*p_, Text_Byte))
+                    ++p_;
+                if (p_ == end_)
+                    return false;
+                const unsigned char c = *p_;
+                if (c == '<') {
+                    if (!Has(2))
+                        return false;
+                    if (p_[1] == '/') {
+                        if (!End_Tag(open[--depth]))
+                            return false;
+                        if (depth == 0)
+                            return true;
+                    } else if (p_[1] == '!') {
+                        if (!(Has(4) && p_[2] == '-' && p_[3] == '-') || !Comment())
+                            return false;
+                    } else if (p_[1] == '?') {
+                        return false;
+                    } else {
+                        break;
+                    }
+                } else if (c == '&') {
+                    if (!Reference())
+                        return false;
+                } else if (c == ']') {
+                    if (Has(3) && p_[1] == ']' && p_[2] == '>')
+                        return false;
+                    ++p_;
+                } else if (c < 0x80 || !Multi_Byte()) {
+                    return false;
+                }
+            }
+        }
+    }
+
+    const unsigned char* p_;
+    const unsigned char* const end_;
+    // The attribute names of the last start tag, all distinct; the first `last_count_` hold.
+    std::array<std::string_view, Most_Attributes> attributes_;
+    size_t last_count_ = 0;
+};
+
+} // namespace
+
+bool Is_Plainly_Well_Formed(std::string_view bytes) {
+    return Scanner(bytes).Document();
+}
+
+} // namespace zr9

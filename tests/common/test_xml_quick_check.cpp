@@ -1,0 +1,116 @@
+// The quick look may only ever say "well-formed" about what expat's full check takes; it may
+// be unsure of anything.
+#include "common/xml_file.h"
+#include "common/xml_quick_check.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace zr9 {
+namespace {
+
+struct Quick_Case {
+    const char* name;
+    const char* xml;
+    bool plain;
+};
+
+class Quick_Look : public testing::TestWithParam<Quick_Case> {};
+
+TEST_P(Quick_Look, TakesPlainDocumentsAndLeavesTheRestToExpat) {
+    const Quick_Case& c = GetParam();
+    EXPECT_EQ(Is_Plainly_Well_Formed(c.xml), c.plain);
+    if (c.plain)
+        EXPECT_TRUE(Check_Well_Formed(c.xml, "case.xml"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Quick_Look,
+    testing::Values(
+        Quick_Case{"Rows", "<list><row a=\"1\" b='2'/><row a=\"3\" b=\"4\"></row></list>", true},
+        Quick_Case{"CommentsAndBlanksAround", " <!-- x - y -->\n<a>t</a>\r\n<!---->", true},
+        Quick_Case{"NamedReferences", "<a v=\"&lt;&amp;&quot;\">&gt;&apos;</a>", true},
+        Quick_Case{"Utf8Text", "<a n=\"\xC3\xA4\xE2\x82\xAC\">\xF0\x9F\x98\x80</a>", true},
+        Quick_Case{"BlanksInTags", "<a\n x = \"1\"\t/>", true},
+        Quick_Case{"SlashApartFromGreaterThan", "<a x=\"1\"/ >", false},
+        Quick_Case{"EndTagWithBlank", "<a></a >", true},
+        Quick_Case{"DuplicateAttribute", "<a x=\"1\" x=\"2\"/>", false},
+        Quick_Case{"DuplicateAfterARowLikeIt", "<l><r x=\"1\" y=\"2\"/><r x=\"1\" x=\"2\"/></l>",
+                   false},
+        Quick_Case{"AttributesRunTogether", "<a x=\"1\"y=\"2\"/>", false},
+        Quick_Case{"UnquotedValue", "<a x=1/>", false},
+        Quick_Case{"LessThanInValue", "<a x=\"<\"/>", false},
+        Quick_Case{"MismatchedEndTag", "<a><b></a></b>", false},
+        Quick_Case{"Unclosed", "<a><b/>", false}, Quick_Case{"SecondRoot", "<a/><b/>", false},
+        Quick_Case{"TextAfterRoot", "<a/>x", false}, Quick_Case{"TextBeforeRoot", "x<a/>", false},
+        Quick_Case{"Empty", "", false}, Quick_Case{"UnknownEntity", "<a>&nbsp;</a>", false},
+        Quick_Case{"BareAmpersand", "<a>&</a>", false},
+        Quick_Case{"CharacterReference", "<a>&#65;</a>", false},
+        Quick_Case{"CdataEndInText", "<a>]]></a>", false},
+        Quick_Case{"DoubleHyphenInComment", "<a><!-- a -- b --></a>", false},
+        Quick_Case{"CommentEndingInHyphen", "<a><!-- a ---></a>", false},
+        Quick_Case{"ControlCharacter", "<a>\x01</a>", false},
+        Quick_Case{"BrokenUtf8", "<a>\xC3</a>", false},
+        Quick_Case{"Surrogate", "<a>\xED\xA0\x80</a>", false},
+        Quick_Case{"NotACharacter", "<a>\xEF\xBF\xBF</a>", false},
+        Quick_Case{"Declaration", "<?xml version=\"1.0\"?><a/>", false},
+        Quick_Case{"DocumentType", "<!DOCTYPE a><a/>", false},
+        Quick_Case{"Cdata", "<a><![CDATA[x]]></a>", false},
+        Quick_Case{"NonAsciiName", "<\xC3\xA4/>", false},
+        Quick_Case{"NameStartingWithDigit", "<1a/>", false}),
+    [](const testing::TestParamInfo<Quick_Case>& info) { return std::string(info.param.name); });
+
+std::string Read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Documents near the program's own: the example's files with a few bytes changed, inserted,
+// removed or repeated. Whatever the quick look takes of them, expat must take too.
+TEST(Quick_Look, NeverTakesWhatExpatRefuses) {
+    const std::filesystem::path example = std::filesystem::path(ZR9_EXAMPLES_DIR) / "Demo_Truck";
+    std::vector<std::string> seeds;
+    for (const char* name :
+         {"ParGen.xml", "OPC_UA_Server.xml", "J1939_Rec_Frames.xml", "J1939_Send_Frames.xml"})
+        seeds.push_back(Read(example / name));
+    const std::string alphabet =
+        std::string("<>/!-?&;=\"' \t\r\nab]x[:\x80\xC3\xA4\xEF\xBF\xBE") + '\0' + "CDATA";
+    std::mt19937 random(15);
+    auto below = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    int taken = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string xml = seeds[below(seeds.size())];
+        for (size_t edits = 1 + below(3); edits > 0; --edits) {
+            const size_t at = below(xml.size());
+            const char c = alphabet[below(alphabet.size())];
+            switch (below(4)) {
+            case 0:
+                xml[at] = c;
+                break;
+            case 1:
+                xml.insert(xml.begin() + static_cast<ptrdiff_t>(at), c);
+                break;
+            case 2:
+                xml.erase(at, 1 + below(3));
+                break;
+            default:
+                xml.insert(at, xml.substr(below(xml.size()), 1 + below(8)));
+                break;
+            }
+            if (xml.empty())
+                xml = "<";
+        }
+        if (Is_Plainly_Well_Formed(xml)) {
+            ++taken;
+            ASSERT_TRUE(Check_Well_Formed(xml, "mutant.xml")) << xml;
+        }
+    }
+    EXPECT_GT(taken, 0); // the comparison must have had something to compare
+}
+
+} // namespace
+} // namespace zr9
