@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
 #include <QTableView>
@@ -203,6 +204,8 @@ private slots:
         main.FParGen()->show();
         main.FParGen()->hide();
         main.FOPC_UA_Server_Access()->show();
+        // Saving over the unreadable file is asked first; the answer keeps the file.
+        program.messages.Answer(zr9::ui::Message_Answer::No);
         Click(main.FOPC_UA_Server_Access(), "Btn_OK");
         main.FOPC_UA_Server_Access()->hide();
         main.FReceiveJ1939()->show();
@@ -224,7 +227,11 @@ private slots:
             QVERIFY2(!message.text.contains(workspace_path), qPrintable(message.text));
         for (const zr9::test::Shown_Message& message : program.messages.shown)
             for (const QString& text : english_words)
-                if (message.text.contains(text))
+                // Whole words only: "Date" is English, "Datei" is not.
+                if (message.text.contains(QRegularExpression(
+                        QStringLiteral("(?<!\\w)") + QRegularExpression::escape(text) +
+                            QStringLiteral("(?!\\w)"),
+                        QRegularExpression::UseUnicodePropertiesOption)))
                     english_messages << QStringLiteral("\"%1\" in: %2").arg(text, message.text);
         QVERIFY2(english_messages.isEmpty(),
                  qPrintable(english_messages.join(QStringLiteral("\n\n"))));

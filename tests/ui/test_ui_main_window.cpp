@@ -380,6 +380,7 @@ private slots:
 
         // Not now: nothing is written.
         h.report_file = h.workspace / "report.pdf";
+        h.messages.Answer(zr9::ui::Message_Answer::No);
         h.Main().Offer_Report();
         QCOMPARE(h.messages.Last(), QStringLiteral("The device has been updated. Write a "
                                                    "commissioning report of this configuration?"));

@@ -52,24 +52,26 @@ private slots:
         question->button(QMessageBox::Yes)->click();
         QCOMPARE(question->result(), int(QMessageBox::Yes));
         zr9::ui::Set_Message_Texts(nullptr);
-        void A_Question_The_Test_Did_Not_Expect_Fails_It() {
-            zr9::test::Recording_Messages messages;
-            QStringList unexpected;
-            messages.on_unexpected = [&](const QString& text) { unexpected << text; };
-            messages.Answer(zr9::ui::Message_Answer::Yes);
-            QVERIFY(zr9::ui::Ask_Yes_No(nullptr, QStringLiteral("Overwrite?")));
-            QVERIFY(unexpected.isEmpty());
-            QVERIFY(!zr9::ui::Ask_Yes_No(nullptr, QStringLiteral("Delete everything?")));
-            QCOMPARE(unexpected, QStringList{QStringLiteral("Delete everything?")});
-        }
+    }
 
-        void The_Program_Font_Is_Verdana_Or_DejaVu_Sans_At_8_Points() {
-            const QFont font = zr9::ui::Program_Font();
-            QVERIFY(font.family() == QStringLiteral("Verdana") ||
-                    font.family() == QStringLiteral("DejaVu Sans"));
-            QCOMPARE(font.pointSize(), 8);
-        }
-    };
+    void A_Question_The_Test_Did_Not_Expect_Fails_It() {
+        zr9::test::Recording_Messages messages;
+        QStringList unexpected;
+        messages.on_unexpected = [&](const QString& text) { unexpected << text; };
+        messages.Answer(zr9::ui::Message_Answer::Yes);
+        QVERIFY(zr9::ui::Ask_Yes_No(nullptr, QStringLiteral("Overwrite?")));
+        QVERIFY(unexpected.isEmpty());
+        QVERIFY(!zr9::ui::Ask_Yes_No(nullptr, QStringLiteral("Delete everything?")));
+        QCOMPARE(unexpected, QStringList{QStringLiteral("Delete everything?")});
+    }
 
-    QTEST_MAIN(Message_Box_Test)
+    void The_Program_Font_Is_Verdana_Or_DejaVu_Sans_At_8_Points() {
+        const QFont font = zr9::ui::Program_Font();
+        QVERIFY(font.family() == QStringLiteral("Verdana") ||
+                font.family() == QStringLiteral("DejaVu Sans"));
+        QCOMPARE(font.pointSize(), 8);
+    }
+};
+
+QTEST_MAIN(Message_Box_Test)
 #include "test_ui_message_box.moc"

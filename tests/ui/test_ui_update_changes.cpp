@@ -46,8 +46,12 @@ struct Fixture {
                  fs::copy_options::recursive);
         Build();
         window = std::make_unique<zr9::ui::TFBoot>(
-            state, [this](const fs::path&, const std::string&, bool) { ++started; }, nullptr,
-            network.Opener(), &clock);
+            state,
+            [this](const fs::path&, const std::string&, bool) -> zr9::Program_Exit {
+                ++started;
+                return std::nullopt;
+            },
+            nullptr, network.Opener(), &clock);
     }
     ~Fixture() {
         for (const std::string& target : network.targets)
@@ -162,6 +166,7 @@ private slots:
         const fs::path kept = zr9::History_Folder(f.state.Project_Dir) / "2026-12-13_10-20-30Z";
         f.workspace.Write(fs::relative(kept / "bank2.bin", f.workspace.path()).string(), "damaged");
 
+        f.messages.Answer(Message_Answer::No); // Cancel
         f.Update();
 
         QCOMPARE(f.messages.shown.size(), size_t{1});
@@ -177,6 +182,7 @@ private slots:
         f.Keep("127.0.0.1");
         f.Edit_Port("4841");
         f.Build();
+        f.messages.Answer(Message_Answer::No); // Cancel
         f.Update();
         const zr9::Text_Table& texts = f.state.Texts;
         const std::unique_ptr<QMessageBox> box =
