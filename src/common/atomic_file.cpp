@@ -25,11 +25,10 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path Temporary_Name(const fs::path& target) {
-    static std::atomic<unsigned> counter{0};
     // Joined as paths: the name may hold characters that no narrow code page of Windows has.
     fs::path name(".");
     name += target.filename();
-    name += ".tmp-" + std::to_string(ZR9_GETPID()) + "-" + std::to_string(counter++);
+    name += ".tmp-" + Unique_Name_Suffix();
     return target.parent_path() / name;
 }
 
@@ -50,6 +49,11 @@ Error Write_Error(const fs::path& target, const std::string& reason) {
 }
 
 } // namespace
+
+std::string Unique_Name_Suffix() {
+    static std::atomic<unsigned> counter{0};
+    return std::to_string(ZR9_GETPID()) + "-" + std::to_string(counter++);
+}
 
 Result<fs::path> Write_Temporary_File(const fs::path& target, std::string_view bytes) {
     fs::path temporary = Temporary_Name(target);

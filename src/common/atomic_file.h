@@ -14,6 +14,10 @@ namespace zr9 {
 // killed in between) are removed first.
 Status Write_File_Atomically(const std::filesystem::path& target, std::string_view bytes);
 
+// "<process id>-<count>", new at every call: names of temporary files and folders that no other
+// process, and no other call of this one, uses at the same time.
+std::string Unique_Name_Suffix();
+
 // The two halves of that, for files that are written together (common/file_set.h): the bytes
 // go into a temporary file beside `target`, flushed to the disk, whose name is returned...
 Result<std::filesystem::path> Write_Temporary_File(const std::filesystem::path& target,

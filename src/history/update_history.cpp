@@ -8,18 +8,9 @@
 #include "history/history_texts.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <sstream>
-
-#ifdef _WIN32
-#include <process.h>
-#define ZR9_GETPID _getpid
-#else
-#include <unistd.h>
-#define ZR9_GETPID getpid
-#endif
 
 namespace zr9 {
 
@@ -164,12 +155,11 @@ std::vector<fs::path> Entry_Folders(const fs::path& history) {
 // from the history at once, whole.
 void Prune(const fs::path& history) {
     std::vector<fs::path> folders = Entry_Folders(history);
-    static std::atomic<unsigned> counter{0};
     std::error_code ignored;
     for (size_t i = 0; i + History_Kept < folders.size(); ++i) {
         const fs::path away =
             history / (std::string(Removed_Prefix) + Utf8_From_Path(folders[i].filename()) + "-" +
-                       std::to_string(ZR9_GETPID()) + "-" + std::to_string(counter++));
+                       Unique_Name_Suffix());
         std::error_code failed;
         fs::rename(folders[i], away, failed);
         fs::remove_all(failed ? folders[i] : away, ignored);
@@ -211,10 +201,8 @@ Result<History_Entry> Keep_Entry(const fs::path& project_dir, History_Entry entr
     for (const Kept_File& bank : banks)
         entry.banks.push_back({bank.name, bank.bytes.size(), Crc_Of(bank.bytes)});
 
-    static std::atomic<unsigned> counter{0};
     const fs::path temporary =
-        history / (std::string(Temporary_Prefix) + base + "-" + std::to_string(ZR9_GETPID()) + "-" +
-                   std::to_string(counter++));
+        history / (std::string(Temporary_Prefix) + base + "-" + Unique_Name_Suffix());
     auto give_up = [&](Error error) {
         std::error_code ignored;
         fs::remove_all(temporary, ignored);
