@@ -31,6 +31,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The usage problem of a command that takes one configuration folder and --workspace DIR
+// --language NAME: the exit code once it is said, none when the arguments are sound.
+std::optional<int> One_Folder_Usage(const Parsed_Options& options, const std::string& command,
+                                    std::ostream& err) {
+    if (!options.problem.empty())
+        return Usage_Error(err, options.problem);
+    if (options.plain.size() != 1)
+        return Usage_Error(err, command + " takes exactly one configuration folder");
+    if (std::optional<std::string> problem = Language_Problem(options))
+        return Usage_Error(err, *problem);
+    return std::nullopt;
+}
+
 constexpr const char* Language_Folder = "LANGUAGE";
 constexpr const char* Master_Folder = "MASTER";
 
@@ -142,12 +155,8 @@ void Load_Texts(const Parsed_Options& options, Text_Table& texts, std::ostream& 
 
 int Check_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
     Parsed_Options options = Parse_Options(args, {"--workspace", "--language"}, {});
-    if (!options.problem.empty())
-        return Usage_Error(err, options.problem);
-    if (options.plain.size() != 1)
-        return Usage_Error(err, "check takes exactly one configuration folder");
-    if (std::optional<std::string> problem = Language_Problem(options))
-        return Usage_Error(err, *problem);
+    if (std::optional<int> usage = One_Folder_Usage(options, "check", err))
+        return *usage;
 
     const fs::path project_dir = Path_From_Utf8(options.plain[0]);
     if (!Is_Project_Folder(project_dir, err))
@@ -374,12 +383,8 @@ void Print_Text(const std::vector<Lint_Warning>& warnings, const fs::path& proje
 
 int Lint_Command(const Arguments& args, std::ostream& out, std::ostream& err) {
     Parsed_Options options = Parse_Options(args, {"--workspace", "--language"}, {"--json"});
-    if (!options.problem.empty())
-        return Usage_Error(err, options.problem);
-    if (options.plain.size() != 1)
-        return Usage_Error(err, "lint takes exactly one configuration folder");
-    if (std::optional<std::string> problem = Language_Problem(options))
-        return Usage_Error(err, *problem);
+    if (std::optional<int> usage = One_Folder_Usage(options, "lint", err))
+        return *usage;
 
     const fs::path project_dir = Path_From_Utf8(options.plain[0]);
     if (!Is_Project_Folder(project_dir, err))
@@ -433,10 +438,8 @@ int Report_Command(const Arguments& args, std::ostream& out, std::ostream& err,
                    const Report_Pdf_Writer& write_pdf) {
     Parsed_Options options = Parse_Options(
         args, {"--html", "--pdf", "--device", "--firmware", "--workspace", "--language"}, {});
-    if (!options.problem.empty())
-        return Usage_Error(err, options.problem);
-    if (options.plain.size() != 1)
-        return Usage_Error(err, "report takes exactly one configuration folder");
+    if (std::optional<int> usage = One_Folder_Usage(options, "report", err))
+        return *usage;
     if (!options.Value("--html") && !options.Value("--pdf"))
         return Usage_Error(err, "report needs --html FILE or --pdf FILE");
     if (options.Value("--pdf") && !write_pdf) {
@@ -444,8 +447,6 @@ int Report_Command(const Arguments& args, std::ostream& out, std::ostream& err,
                "Quillon, takes the same arguments and writes --pdf FILE\n";
         return Exit_Usage;
     }
-    if (std::optional<std::string> problem = Language_Problem(options))
-        return Usage_Error(err, *problem);
 
     const fs::path project_dir = Path_From_Utf8(options.plain[0]);
     if (!Is_Project_Folder(project_dir, err))
