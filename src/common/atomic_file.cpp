@@ -129,7 +129,9 @@ Status Write_File_Atomically(const fs::path& target, std::string_view bytes) {
     return Replace_File(*temporary, target);
 }
 
-Result<std::string> Read_Whole_File(const fs::path& file) {
+namespace {
+
+template <class Buffer> Result<Buffer> Read_Whole_File_Into(const fs::path& file) {
     // A folder opens as a stream whose end lies at the largest offset, which no string holds.
     std::error_code ignored;
     const fs::file_status status = fs::status(file, ignored);
@@ -142,11 +144,21 @@ Result<std::string> Read_Whole_File(const fs::path& file) {
     if (!in)
         return Error{core_text::Cannot_Be_Opened, {}, file};
     const std::streamoff size = in.tellg();
-    std::string content(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    Buffer content(size > 0 ? static_cast<size_t>(size) : 0, 0);
     in.seekg(0);
-    if (size > 0 && !in.read(content.data(), size))
+    if (size > 0 && !in.read(reinterpret_cast<char*>(content.data()), size))
         return Error{core_text::Cannot_Be_Read, {}, file};
     return content;
+}
+
+} // namespace
+
+Result<std::string> Read_Whole_File(const fs::path& file) {
+    return Read_Whole_File_Into<std::string>(file);
+}
+
+Result<std::vector<uint8_t>> Read_Whole_File_Bytes(const fs::path& file) {
+    return Read_Whole_File_Into<std::vector<uint8_t>>(file);
 }
 
 } // namespace zr9

@@ -5,6 +5,7 @@
 
 #include "common/result.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -30,5 +31,8 @@ void Remove_Stale_Temporaries(const std::filesystem::path& target);
 
 // Reads a whole file; an error names the file.
 Result<std::string> Read_Whole_File(const std::filesystem::path& file);
+// The same as bytes, for data rather than text (firmware, banks): read straight into the
+// buffer that the caller keeps, without a copy.
+Result<std::vector<uint8_t>> Read_Whole_File_Bytes(const std::filesystem::path& file);
 
 } // namespace zr9

@@ -38,4 +38,11 @@ uint32_t Crc32_Combine(uint32_t first, uint32_t second, size_t second_length) {
     return static_cast<uint32_t>(crc32_combine(first, second, static_cast<z_off_t>(second_length)));
 }
 
+Crc32_Appender::Crc32_Appender(size_t second_length)
+    : operator_(crc32_combine_gen(static_cast<z_off_t>(second_length))) {}
+
+uint32_t Crc32_Appender::operator()(uint32_t first, uint32_t second) const {
+    return static_cast<uint32_t>(crc32_combine_op(first, second, operator_));
+}
+
 } // namespace zr9

@@ -270,7 +270,7 @@ public:
         if (decoded.message && decoded.message->type == update::Message_Type::Read) {
             std::optional<update::Read_Reply> reply =
                 update::Decode_Read_Reply(decoded.message->payload);
-            if (reply && reply->address == 0x8000 + 5 * 1024) {
+            if (reply && reply->address == Lied_About) {
                 reply->data[17] ^= 0x40;
                 reply->crc = Crc32(reply->data);
                 decoded.message->payload = update::Encode_Payload(*reply);
@@ -279,6 +279,9 @@ public:
         }
         return datagram;
     }
+
+    // The start of the sixth block.
+    static constexpr uint32_t Lied_About = 0x8000 + 5 * update::Max_Block_Size;
 
 private:
     Datagram_Link& inner_;
@@ -299,12 +302,13 @@ TEST(Transfer, ReadBackThatDiffersFailsAndNothingIsMarkedValid) {
     const Update_Result result = Run_Update(*job, lying, test::Fast_Timing(), events, cancel);
     sim.Stop();
     EXPECT_EQ(result.outcome, Update_Outcome::Failed);
-    const auto file_byte = static_cast<uint8_t>(workspace.firmware[5 * 1024 + 17]);
+    const uint32_t lie = Lying_Memory_Link::Lied_About + 17;
+    const auto file_byte = static_cast<uint8_t>(workspace.firmware[lie - 0x8000]);
     char expected[128];
     std::snprintf(expected, sizeof expected,
-                  "Read-back differs at 0x09411: the device holds 0x%02X, the file 0x%02X. The "
+                  "Read-back differs at 0x%05X: the device holds 0x%02X, the file 0x%02X. The "
                   "area stays marked invalid.",
-                  file_byte ^ 0x40, file_byte);
+                  static_cast<unsigned>(lie), file_byte ^ 0x40, file_byte);
     EXPECT_EQ(result.message, expected);
     EXPECT_FALSE(sim.device().Area(update::Area_Id::Firmware).valid);
     EXPECT_EQ(sim.log().find("Committed"), std::string::npos);

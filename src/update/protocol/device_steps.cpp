@@ -12,6 +12,25 @@ using std::chrono::milliseconds;
 
 namespace {
 
+// Each block's CRC-32 in one pass over the file; the whole file's follows from them.
+struct File_Crcs {
+    std::vector<uint32_t> blocks;
+    uint32_t file = 0; // the CRC-32 of nothing, which the first block's extends
+};
+
+File_Crcs Crcs_Of(std::span<const uint8_t> data, size_t block_size) {
+    File_Crcs crcs;
+    const Crc32_Appender append_full_block(block_size);
+    for (size_t offset = 0; offset < data.size(); offset += block_size) {
+        const size_t length = std::min(block_size, data.size() - offset);
+        const uint32_t crc = Crc32(data.subspan(offset, length));
+        crcs.blocks.push_back(crc);
+        crcs.file = length == block_size ? append_full_block(crcs.file, crc)
+                                         : Crc32_Combine(crcs.file, crc, length);
+    }
+    return crcs;
+}
+
 std::string Hex(uint32_t value, int digits = 8) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
@@ -243,7 +262,8 @@ Outcome Device_Steps::Write_File(const Job_Operation& operation, const std::vect
         std::min<size_t>(Max_Block_Size, std::max<size_t>(identity_.max_block, 16));
     const size_t window = std::min<size_t>(timing_.window, std::max<uint16_t>(identity_.window, 1));
     const size_t blocks = (data.size() + block_size - 1) / block_size;
-    const uint32_t file_crc = Crc32(data);
+    const File_Crcs crcs = Crcs_Of(data, block_size);
+    const uint32_t file_crc = crcs.file;
 
     Open_Write open;
     open.bank_type = operation.bank_type;
@@ -279,7 +299,7 @@ Outcome Device_Steps::Write_File(const Job_Operation& operation, const std::vect
             const size_t length = std::min(block_size, data.size() - offset);
             block.data.assign(data.begin() + static_cast<ptrdiff_t>(offset),
                               data.begin() + static_cast<ptrdiff_t>(offset + length));
-            block.crc = Crc32(block.data);
+            block.crc = crcs.blocks[index];
             Request request = engine_.To_Device(Message_Type::Write_Block, Encode_Payload(block));
             request.data_crc = block.crc;
             return request;

@@ -28,11 +28,15 @@ inline constexpr uint32_t Magic = 0x5539525A; // "ZR9U" as it appears on the wir
 inline constexpr uint8_t Protocol_Version = 2;
 inline constexpr size_t Header_Size = 20;
 inline constexpr size_t Trailer_Size = 4;
-// Blocks stay below the Ethernet MTU together with all headers, so that no datagram is
-// fragmented: one lost fragment would lose the whole block.
-inline constexpr size_t Max_Block_Size = 1024;
-inline constexpr size_t Max_Payload = 1100;
-inline constexpr size_t Max_Datagram = Header_Size + Max_Payload + Trailer_Size;
+// A block fills one Ethernet frame of 1500 bytes and no more, together with the IPv4 and UDP
+// headers (28 bytes), the datagram's header and CRC and the block's own header (16 bytes), so
+// that no datagram is fragmented: one lost fragment would lose the whole block.
+inline constexpr size_t Ethernet_Mtu = 1500;
+inline constexpr size_t Ip_Udp_Header_Size = 28;
+inline constexpr size_t Block_Header_Size = 16;
+inline constexpr size_t Max_Datagram = Ethernet_Mtu - Ip_Udp_Header_Size;
+inline constexpr size_t Max_Payload = Max_Datagram - Header_Size - Trailer_Size;
+inline constexpr size_t Max_Block_Size = Max_Payload - Block_Header_Size; // 1432
 // At most this many bytes for the command-and-status byte and the internal data writes.
 inline constexpr size_t Max_Small_Write = 64;
 // A Hello request carries this many zero bytes, and the device names itself only to a request

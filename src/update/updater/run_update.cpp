@@ -124,7 +124,7 @@ Update_Result Run_Update(const Update_Job& job, Datagram_Link& link, const Trans
                          Update_Events& events, const std::atomic<bool>& cancel) {
     std::vector<std::vector<uint8_t>> files;
     for (const Job_Operation& operation : job.operations) {
-        Result<std::string> bytes = Read_Whole_File(operation.file);
+        Result<std::vector<uint8_t>> bytes = Read_Whole_File_Bytes(operation.file);
         if (!bytes) {
             Update_Result result;
             result.message = bytes.error().Describe() + ". Nothing was written.";
@@ -132,13 +132,16 @@ Update_Result Run_Update(const Update_Job& job, Datagram_Link& link, const Trans
         }
         // A bank 1 of one build beside a bank 2 of another would run as a mixed image.
         if (Is_Bank_File_Name(operation.file.filename()))
-            if (Status vouched = Check_Set_File(operation.file, *bytes, Banks_Record_File_Name);
+            if (Status vouched = Check_Set_File(
+                    operation.file,
+                    std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                    Banks_Record_File_Name);
                 !vouched) {
                 Update_Result result;
                 result.message = vouched.error().Describe() + ". Nothing was written.";
                 return result;
             }
-        files.emplace_back(bytes->begin(), bytes->end());
+        files.push_back(std::move(bytes).value());
     }
     return Run_Update(job, files, link, timing, events, cancel, New_Session(),
                       [] { return Clock::now(); });
