@@ -35,14 +35,13 @@ uint32_t Crc32(std::span<const uint8_t> bytes) {
 }
 
 uint32_t Crc32_Combine(uint32_t first, uint32_t second, size_t second_length) {
-    return static_cast<uint32_t>(crc32_combine(first, second, static_cast<z_off_t>(second_length)));
-}
-
-Crc32_Appender::Crc32_Appender(size_t second_length)
-    : operator_(crc32_combine_gen(static_cast<z_off_t>(second_length))) {}
-
-uint32_t Crc32_Appender::operator()(uint32_t first, uint32_t second) const {
-    return static_cast<uint32_t>(crc32_combine_op(first, second, operator_));
+    thread_local size_t kept_length = 0;
+    thread_local uLong kept_operator = crc32_combine_gen(0);
+    if (second_length != kept_length) {
+        kept_operator = crc32_combine_gen(static_cast<z_off_t>(second_length));
+        kept_length = second_length;
+    }
+    return static_cast<uint32_t>(crc32_combine_op(first, second, kept_operator));
 }
 
 } // namespace zr9

@@ -24,19 +24,8 @@ inline constexpr uint32_t Crc32_End(uint32_t state) {
 
 // The CRC-32 of two pieces one after the other from the CRC-32 of each and the length of the
 // second, without reading the bytes again: a datagram's check covers a block whose own CRC-32
-// is already known.
+// is already known. The work that depends on the length is kept for the next call with the same
+// length (the blocks of one file), which then costs a few nanoseconds.
 uint32_t Crc32_Combine(uint32_t first, uint32_t second, size_t second_length);
-
-// Crc32_Combine for many second pieces of one length: the work that depends on the length is
-// done once, so that a whole file's CRC-32 follows from its blocks' CRC-32s at a few
-// nanoseconds per block instead of a second pass over the file.
-class Crc32_Appender {
-public:
-    explicit Crc32_Appender(size_t second_length);
-    uint32_t operator()(uint32_t first, uint32_t second) const;
-
-private:
-    unsigned long operator_;
-};
 
 } // namespace zr9

@@ -35,10 +35,6 @@ TEST(Crc32, KnownValuesAndPieces) {
                                     Crc32(Bytes_Of(second)), second.size()),
                       c.crc)
                 << c.text << " combined at " << split;
-            EXPECT_EQ(Crc32_Appender(second.size())(Crc32(Bytes_Of(c.text.substr(0, split))),
-                                                    Crc32(Bytes_Of(second))),
-                      c.crc)
-                << c.text << " appended at " << split;
         }
     }
 }

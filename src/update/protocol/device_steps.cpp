@@ -20,13 +20,11 @@ struct File_Crcs {
 
 File_Crcs Crcs_Of(std::span<const uint8_t> data, size_t block_size) {
     File_Crcs crcs;
-    const Crc32_Appender append_full_block(block_size);
     for (size_t offset = 0; offset < data.size(); offset += block_size) {
         const size_t length = std::min(block_size, data.size() - offset);
         const uint32_t crc = Crc32(data.subspan(offset, length));
         crcs.blocks.push_back(crc);
-        crcs.file = length == block_size ? append_full_block(crcs.file, crc)
-                                         : Crc32_Combine(crcs.file, crc, length);
+        crcs.file = Crc32_Combine(crcs.file, crc, length);
     }
     return crcs;
 }
