@@ -70,11 +70,15 @@ private slots:
         const QString long_label = QStringLiteral("Primärer DNS-Server für die Namensauflösung");
         program.State().Texts.Set_Text(15, long_caption.toStdString()); // a step button
         program.State().Texts.Set_Text(1160, long_label.toStdString()); // a settings label
+        const QString long_title = QStringLiteral("Startbyte im Transportprotokoll");
+        program.State().Texts.Set_Text(3319, long_title.toStdString()); // a receive grid column
         program.Main().Change_Language();
 
         const QStringList faults = Faults_In_Every_Window(program);
         const QString joined = faults.join(QLatin1Char('\n'));
-        QVERIFY2(faults.size() == 2, qPrintable(joined));
+        QVERIFY2(faults.size() == 3, qPrintable(joined));
+        QVERIFY2(joined.contains(QStringLiteral("TFReceiveJ1939 / ASG, column 5: \"") + long_title),
+                 qPrintable(joined));
         QVERIFY2(joined.contains(QStringLiteral("FQuilloneFirmWare / Btn_New: \"") + long_caption),
                  qPrintable(joined));
         QVERIFY2(

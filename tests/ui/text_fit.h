@@ -1,7 +1,8 @@
 // Whether the texts a window shows fit the places its fixed layout gives them, measured at the
 // window's own font: a caption wider than its control is cut, a control that runs past its
 // parent's edge is cut by it, a label or check box whose text runs into a field or another
-// caption beside it hides under it, and tab titles wider than their page control are cut. Each text
+// caption beside it hides under it, tab titles wider than their page control are cut, and grid
+// column titles wider than their columns end in "...". Each text
 // that does not fit is one line naming the window, the control and the text.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -82,6 +85,34 @@ inline QString Name_Of(QWidget* widget) {
                                           : widget->objectName();
 }
 
+// The header draws a title between two margins of the style's header margin.
+inline QStringList Column_Titles_That_Do_Not_Fit(const QString& window_name, QTableView& grid) {
+    QStringList faults;
+    QHeaderView* header = grid.horizontalHeader();
+    const QAbstractItemModel* model = grid.model();
+    if (!model || header->isHidden())
+        return faults;
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const QString title = model->headerData(column, Qt::Horizontal).toString();
+        int needed = 0;
+        for (const QString& line : title.split(QLatin1Char('\n')))
+            needed = qMax(needed, header->fontMetrics().horizontalAdvance(line));
+        needed += 2 * margin;
+        if (!title.trimmed().isEmpty() && needed > header->sectionSize(column))
+            faults << QStringLiteral("%1 / %2, column %3: \"%4\" needs %5 px, the column is %6 px "
+                                     "wide")
+                          .arg(window_name, Name_Of(&grid))
+                          .arg(column + 1)
+                          .arg(title)
+                          .arg(needed)
+                          .arg(header->sectionSize(column));
+    }
+    return faults;
+}
+
 } // namespace fit
 
 inline QStringList Texts_That_Do_Not_Fit(QWidget& window) {
@@ -102,8 +133,12 @@ inline QStringList Texts_That_Do_Not_Fit(QWidget& window) {
                               .arg(tabs->width());
             continue;
         }
-        // A grid's column titles are not checked: the user sizes those columns (by dragging or
-        // a double click) and a title too long for its column ends in "...".
+        // A grid's column titles at the widths the window gives its columns: a title wider
+        // than its column ends in "..." until the user widens the column.
+        if (auto* grid = qobject_cast<QTableView*>(widget)) {
+            faults << fit::Column_Titles_That_Do_Not_Fit(window_name, *grid);
+            continue;
+        }
         QString text;
         const int needed = fit::Needed_Width(widget, text);
         if (needed == 0)
