@@ -36,6 +36,9 @@ inline constexpr int Banks_Not_Written = 1347;        // "The bank files were no
 inline constexpr int Banks_Not_Written_Advice = 1348; // "Nothing was sent to the device. Remove..."
 inline constexpr int Settings_Not_Saved = 1349;       // "The program's settings were not saved:"
 inline constexpr int Settings_Not_Saved_Advice = 1350; // "Your choices stay in use until the..."
+// "en": not shown; the language's ISO 639-1 code, which picks Qt's own translations of the file
+// chooser and the other dialogs that Qt draws.
+inline constexpr int Language_Code = 1353;
 } // namespace main_text
 
 namespace new_conf_text {

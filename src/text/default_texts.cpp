@@ -272,6 +272,9 @@ constexpr Default_Entry Named_Defaults[] = {
     // The update job file (update/update_texts.h).
     {1351, "The update job was not written:"},
     {1352, "The updater was not started. Remove the cause, then press the button again."},
+    // Not shown: the language's ISO 639-1 code, which picks Qt's own translations of the dialogs
+    // that Qt draws (the file chooser).
+    {1353, "en"},
 
     {1400, "Definition of OPC UA Server Variables"},
     {1401, "Definition of OPC UA Server Variables"},

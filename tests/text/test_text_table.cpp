@@ -55,14 +55,15 @@ TEST(Default_Texts, Only_The_Windows_Of_This_Model_Carry_Texts) {
         int first, last;
     };
     // 1310..1326: the lists' CSV export and import, in the free slots of the paste messages;
-    // 1327..1352: the message boxes' buttons and the windows' messages about files;
+    // 1327..1352: the message boxes' buttons and the windows' messages about files; 1353: the
+    // language's code for Qt's own translations;
     // 3900..3924: the grids' editing; 3950..3971: the warnings about the lists and the frame
     // checks that the data page needed; 3980..4019: the picture of the data areas and the
     // commissioning report; 4020..4059: comparing configurations and images, and the update
     // history; 4060..4066: the core's messages about reading and writing files; 4150..4198: the
     // core's own messages, in the reserved tail.
     const Block blocks[] = {{0, 68},      {100, 110},   {200, 207},   {300, 321},
-                            {400, 1177},  {1200, 1237}, {1300, 1302}, {1310, 1352},
+                            {400, 1177},  {1200, 1237}, {1300, 1302}, {1310, 1353},
                             {1400, 1430}, {3300, 3347}, {3400, 3443}, {3900, 3924},
                             {3950, 3971}, {3980, 4019}, {4020, 4066}, {4150, 4198}};
     int named = 0;
@@ -81,7 +82,7 @@ TEST(Default_Texts, Only_The_Windows_Of_This_Model_Carry_Texts) {
         EXPECT_EQ(text.find("/#/"), std::string_view::npos) << "entry " << n;
         EXPECT_EQ(text.find("¶"), std::string_view::npos) << "entry " << n;
     }
-    EXPECT_EQ(named, 304 + 17 + 23 + 20 + 31 + 26 + 7 + 40 + 18);
+    EXPECT_EQ(named, 304 + 17 + 23 + 20 + 31 + 26 + 7 + 40 + 18 + 1);
 }
 
 TEST(Text_Table, Indices_Outside_The_Table) {

@@ -9,6 +9,7 @@
 #include "app/ui/open_conf_dialog.h"
 #include "app/ui/quillon_app.h"
 #include "app/ui/soft_options_window.h"
+#include "common/ui/qt_catalog.h"
 #include "j1939/ui/receive_window.h"
 #include "j1939/ui/transmit_window.h"
 #include "opcua/ui/opcua_window.h"
@@ -39,6 +40,10 @@ struct Shipped_Language_App {
         fs::create_directories(workspace / "LANGUAGE");
         for (const fs::directory_entry& file : fs::directory_iterator(ZR9_LANGUAGE_DIR))
             fs::copy_file(file.path(), workspace.path() / "LANGUAGE" / file.path().filename());
+        // Qt's catalogues as the build stages them beside the program.
+        std::error_code none;
+        if (fs::is_directory(ZR9_QT_CATALOG_DIR, none))
+            fs::copy(ZR9_QT_CATALOG_DIR, workspace.path() / ui::Qt_Catalog_Folder);
         fs::create_directories(workspace / "PROJECTS" / "Demo_Truck");
         for (const fs::directory_entry& file :
              fs::directory_iterator(fs::path(ZR9_EXAMPLES_DIR) / "Demo_Truck"))

@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -236,6 +237,21 @@ private slots:
         QVERIFY2(english_messages.isEmpty(),
                  qPrintable(english_messages.join(QStringLiteral("\n\n"))));
 
+        // The file chooser of the CSV import and export, which Qt draws: Qt's own catalogue
+        // of the language, and Qt's English again after a change back.
+        const auto chooser_labels = [] {
+            QFileDialog chooser;
+            chooser.setOption(QFileDialog::DontUseNativeDialog);
+            return QStringList{chooser.labelText(QFileDialog::LookIn),
+                               chooser.labelText(QFileDialog::FileName),
+                               chooser.labelText(QFileDialog::FileType)};
+        };
+        const QStringList english_labels{QStringLiteral("Look in:"), QStringLiteral("File &name:"),
+                                         QStringLiteral("Files of type:")};
+        const QStringList labels = chooser_labels();
+        for (const QString& label : labels)
+            QVERIFY2(!english_labels.contains(label), qPrintable(label));
+
         // The buttons of the message boxes.
         for (zr9::ui::Message_Kind kind :
              {zr9::ui::Message_Kind::Error, zr9::ui::Message_Kind::Question}) {
@@ -245,6 +261,11 @@ private slots:
                 QVERIFY2(in_use.contains(caption), qPrintable(caption));
             }
         }
+
+        state.Current_Language = "English";
+        zr9::Load_Language(state.Texts, state.Language_Dir, state.Current_Language);
+        program.Main().Change_Language();
+        QCOMPARE(chooser_labels(), english_labels);
     }
 };
 

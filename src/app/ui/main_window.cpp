@@ -319,6 +319,7 @@ void TFQuilloneFirmWare::Offer_Report() {
 }
 
 void TFQuilloneFirmWare::Set_Lang() {
+    qt_catalog_.Use(state_.Workspace_Dir, state_.Texts.Get_Text(main_text::Language_Code));
     const auto text = [this](int n) { return Q(state_.Texts.Get_Text(n)); };
     Set_Label_Text(L_Begin, text(main_text::Begin));
     for (int step = 1; step <= 6; ++step)

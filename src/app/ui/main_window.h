@@ -7,6 +7,7 @@
 #include "common/project_files.h"
 #include "common/start_program.h"
 #include "common/ui/localised.h"
+#include "common/ui/qt_catalog.h"
 #include "lint/list_lint.h"
 
 #include <QString>
@@ -136,6 +137,7 @@ private:
 
     Program_State& state_;
     Main_Window_Options options_;
+    Qt_Catalog qt_catalog_;
     QTimer* timer_update_ = nullptr;
     bool shown_ = false;
 
