@@ -28,6 +28,7 @@ inline void Fuzz_Frame_File(std::string_view bytes, const Frame_List_Kind& kind,
     }
 
     const Result<Config_Image> image = Build_Image(files, Only_File(files.*file, bytes));
+    Check_One_Pass_Matches_Tree(files, files.*file, bytes, image);
     // The builder may also refuse a file the window reads: one with more frames than a table.
     if (!load && image)
         Fail("the builder reads a frame file the window refuses", load.error().Describe());

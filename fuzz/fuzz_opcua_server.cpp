@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Project_Files files = fuzz::Project_In_Memory();
     const Result<Config_Image> image =
         Build_Image(files, fuzz::Only_File(files.OPC_UA_Server_File, bytes));
+    fuzz::Check_One_Pass_Matches_Tree(files, files.OPC_UA_Server_File, bytes, image);
     // The builder may also refuse a file the window reads: one too large for bank 2.
     if (!load && image)
         fuzz::Fail("the builder reads an OPC_UA_Server.xml the window refuses",

@@ -7,6 +7,7 @@
 #include "common/result.h"
 #include "common/text_encoding.h"
 #include "common/xml_file.h"
+#include "image/image_builder.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -94,6 +95,34 @@ inline File_Bytes_Function Only_File(std::filesystem::path name, std::string_vie
 
 inline Project_Files Project_In_Memory() {
     return Project_Files::In_Folder("Project");
+}
+
+// A UTF-8 document as UTF-16 LE with its byte-order mark: a file the builder reads as a whole
+// tree, never in the quick look's one pass.
+inline std::string As_Utf16_Document(std::string_view utf8) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : Utf8_To_Utf16(utf8)) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+// Where the builder read the fuzzed file in the quick look's one pass, the same document read
+// as a whole tree builds the same banks, or is refused alike.
+inline void Check_One_Pass_Matches_Tree(const Project_Files& files,
+                                        const std::filesystem::path& file, std::string_view bytes,
+                                        const Result<Config_Image>& one_pass) {
+    if (Plain_Shallow_Tree(bytes) == nullptr)
+        return;
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    const Result<Config_Image> tree = Build_Image(files, Only_File(file, As_Utf16_Document(bytes)));
+    if (one_pass.ok() != tree.ok())
+        Fail("the one pass and the whole tree disagree on building",
+             one_pass ? tree.error().Describe() : one_pass.error().Describe());
+    if (one_pass && (one_pass->bank1 != tree->bank1 || one_pass->bank2 != tree->bank2))
+        Fail("the one pass and the whole tree build different banks");
 }
 
 // Whether a text of the document holds a character that the device cannot store: texts are

@@ -373,6 +373,13 @@ Result<Xml_Document> Parse_Xml(std::string_view bytes, const std::filesystem::pa
     return document;
 }
 
+const Shallow_Tree* Plain_Shallow_Tree(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    thread_local Shallow_Tree scratch;
+    return Read_Plain_Shallow_Tree(bytes, scratch) ? &scratch : nullptr;
+}
+
 Result<Xml_Document> Load_Xml_File(const std::filesystem::path& file) {
     Result<std::string> bytes = Read_Whole_File(file);
     if (!bytes)

@@ -6,6 +6,7 @@
 
 #include "common/result.h"
 #include "common/row_values.h"
+#include "common/xml_quick_check.h"
 
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,12 @@ Result<Xml_Document> Load_Xml_File(const std::filesystem::path& file);
 
 // The same from bytes already read; `file` only names the source in errors.
 Result<Xml_Document> Parse_Xml(std::string_view bytes, const std::filesystem::path& file);
+
+// A list file's bytes as read from disk (a UTF-8 byte-order mark skipped) as the quick look
+// keeps them, in the one pass that also checks them, when the document is plain
+// (Read_Plain_Shallow_Tree); none for anything else, which Parse_Xml reads whole. The tree
+// points into `bytes` and is this thread's one scratch tree, valid until the next call.
+const Shallow_Tree* Plain_Shallow_Tree(std::string_view bytes);
 
 // Expat's check of every well-formedness constraint of XML 1.0 on UTF-8 bytes, naming what is
 // wrong and where. Parse_Xml runs it on every document the quick look (xml_quick_check.h) is

@@ -92,16 +92,25 @@ constexpr size_t Most_Attributes = 24;
 
 class Scanner {
 public:
-    explicit Scanner(std::string_view bytes)
-        : p_(reinterpret_cast<const unsigned char*>(bytes.data())), end_(p_ + bytes.size()) {}
+    // With `tree`, the elements of the first levels are kept in it as they pass.
+    explicit Scanner(std::string_view bytes, Shallow_Tree* tree = nullptr)
+        : p_(reinterpret_cast<const unsigned char*>(bytes.data())), end_(p_ + bytes.size()),
+          tree_(tree) {}
 
     bool Document() {
+        const unsigned char* start = p_;
         if (!Misc())
             return false;
+        // A comment before the root would be the document's first node.
+        if (tree_ != nullptr && Contains_Comment_Before(start))
+            plain_ = false;
         if (p_ == end_ || *p_ != '<' || !Root())
             return false;
         return Misc() && p_ == end_;
     }
+
+    // After Document(): whether the kept tree is the whole truth of its levels.
+    bool plain() const { return plain_; }
 
 private:
     bool Has(size_t n) const { return static_cast<size_t>(end_ - p_) >= n; }
@@ -169,7 +178,42 @@ private:
     }
 
     std::string_view Span_From(const unsigned char* start) const {
-        return {reinterpret_cast<const char*>(start), static_cast<size_t>(p_ - start)};
+        return Span_From(start, p_);
+    }
+    static std::string_view Span_From(const unsigned char* start, const unsigned char* end) {
+        return {reinterpret_cast<const char*>(start), static_cast<size_t>(end - start)};
+    }
+
+    bool Contains_Comment_Before(const unsigned char* start) const {
+        for (const unsigned char* at = start; at < p_; ++at)
+            if (*at == '<')
+                return true;
+        return false;
+    }
+
+    // Keeps the start tag just read, at `level` (0 for the root).
+    void Keep(size_t level, std::string_view name, size_t count) {
+        if (level == 0) {
+            tree_->root = name;
+            return;
+        }
+        if (level > 2)
+            return;
+        Shallow_Tree::Element element;
+        element.name = name;
+        element.level = static_cast<uint8_t>(level);
+        if (level == 2)
+            element.parent = last_of_level_1_;
+        else
+            last_of_level_1_ = static_cast<uint32_t>(tree_->elements.size());
+        element.first_attribute = static_cast<uint32_t>(tree_->attributes.size());
+        element.attribute_count = static_cast<uint32_t>(count);
+        // A reader turns references into characters and tabs and line breaks into blanks.
+        if (!tag_plain_)
+            plain_ = false;
+        for (size_t i = 0; i < count; ++i)
+            tree_->attributes.push_back({attributes_[i], values_[i]});
+        tree_->elements.push_back(element);
     }
 
     // Names are a few bytes long: compared here rather than by a call to memcmp.
@@ -215,6 +259,7 @@ private:
         if (p_ == end_ || (*p_ != '"' && *p_ != '\''))
             return false;
         const unsigned char quote = *p_++;
+        value_start_ = p_;
         for (;;) {
 #if defined(__SSE2__)
             while (Has(16)) {
@@ -224,18 +269,23 @@ private:
                     break;
             }
 #endif
-            while (p_ != end_ && Is(*p_, Value_Byte))
+            while (p_ != end_ && Is(*p_, Value_Byte)) {
+                // A tab or a line break, which a reader turns into a blank.
+                if (*p_ < 0x20)
+                    tag_plain_ = false;
                 ++p_;
+            }
             if (p_ == end_)
                 return false;
             const unsigned char c = *p_;
             if (c == quote) {
+                value_end_ = p_;
                 ++p_;
                 return true;
             }
             if (c == '"' || c == '\'')
                 ++p_;
-            else if (c == '&' ? !Reference() : c < 0x80 || !Multi_Byte())
+            else if (c == '&' ? (tag_plain_ = false, !Reference()) : c < 0x80 || !Multi_Byte())
                 return false;
         }
     }
@@ -243,6 +293,7 @@ private:
     // At "<" of a start tag. Leaves `empty` set for "<name ... />".
     bool Start_Tag(std::string_view& name, bool& empty) {
         ++p_;
+        tag_plain_ = true;
         name = Name();
         if (name.empty())
             return false;
@@ -286,6 +337,7 @@ private:
             Skip_Blanks();
             if (!Attribute_Value())
                 return false;
+            values_[count - 1] = Span_From(value_start_, value_end_);
         }
     }
 
@@ -313,6 +365,8 @@ private:
             bool empty = false;
             if (!Start_Tag(name, empty))
                 return false;
+            if (tree_ != nullptr && depth <= 2)
+                Keep(depth, name, last_count_);
             if (!empty) {
                 if (depth == Deepest)
                     return false;
@@ -362,12 +416,31 @@ private:
     // The attribute names of the last start tag, all distinct; the first `last_count_` hold.
     std::array<std::string_view, Most_Attributes> attributes_;
     size_t last_count_ = 0;
+    // Their values, between the quotes, as far as a tree is kept.
+    std::array<std::string_view, Most_Attributes> values_;
+    const unsigned char* value_start_ = nullptr;
+    const unsigned char* value_end_ = nullptr;
+    Shallow_Tree* tree_;
+    uint32_t last_of_level_1_ = 0;
+    bool plain_ = true;
+    bool tag_plain_ = true; // no value of the last start tag holds a reference or a control
 };
 
 } // namespace
 
 bool Is_Plainly_Well_Formed(std::string_view bytes) {
     return Scanner(bytes).Document();
+}
+
+bool Read_Plain_Shallow_Tree(std::string_view bytes, Shallow_Tree& tree) {
+    tree.root = {};
+    tree.elements.clear();
+    tree.attributes.clear();
+    // The program's rows take some 180 bytes with ten attributes: room for them at once.
+    tree.elements.reserve(bytes.size() / 128);
+    tree.attributes.reserve(bytes.size() / 16);
+    Scanner scanner(bytes, &tree);
+    return scanner.Document() && scanner.plain();
 }
 
 } // namespace zr9

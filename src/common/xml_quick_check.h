@@ -5,7 +5,11 @@
 // also finds the words for what is wrong. It never refuses a document on its own.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace zr9 {
 
@@ -13,5 +17,37 @@ namespace zr9 {
 // element, matching tags, no duplicate attribute, every character allowed, no document type,
 // declaration, processing instruction, CDATA section or character reference.
 bool Is_Plainly_Well_Formed(std::string_view bytes);
+
+// The root element of a plain document and the elements of the two levels below it, with their
+// attributes as they stand in the bytes: what the image builder reads of a list file (the rows
+// below the root, or below one element below it). Read in the same pass as the quick look.
+struct Shallow_Tree {
+    struct Attribute {
+        std::string_view name;
+        std::string_view value;
+    };
+    struct Element {
+        std::string_view name;
+        uint8_t level = 1;   // 1 below the root, 2 below an element of level 1
+        uint32_t parent = 0; // for level 2: the index of its element of level 1
+        uint32_t first_attribute = 0;
+        uint32_t attribute_count = 0;
+    };
+    std::string_view root;
+    std::vector<Element> elements; // in document order
+    std::vector<Attribute> attributes;
+
+    std::span<const Attribute> Attributes_Of(const Element& element) const {
+        return std::span(attributes).subspan(element.first_attribute, element.attribute_count);
+    }
+};
+
+// Reads the shallow tree of `bytes` (UTF-8, without a byte-order mark) when the quick look is sure
+// of the document and its tree needs no reader's work: the root element is the document's first
+// node, and no attribute of these levels holds a reference, a tab or a line break (which an XML
+// reader turns into other characters). Otherwise false, and the document is to be read whole.
+// `tree` is cleared first; its room is kept, so that a tree read again and again (one per list
+// file of every build) allocates nothing after the first.
+bool Read_Plain_Shallow_Tree(std::string_view bytes, Shallow_Tree& tree);
 
 } // namespace zr9

@@ -133,24 +133,41 @@ Status Read_Frame_File(const std::filesystem::path& file, const File_Bytes_Funct
         return bytes.error();
     if (!*bytes)
         return {};
-    Result<Xml_Document> document = Parse_Xml(**bytes, file);
-    if (!document)
-        return document.error();
-
-    pugi::xml_node root = First_Top_Level_Node(**document);
     size_t frames = 0;
     uint32_t position = 0;
-    for (pugi::xml_node element = root.first_child(); element; element = element.next_sibling()) {
-        if (element.type() != pugi::node_element)
-            continue;
-        row.Read(element);
+    // Takes the row just read; false at the row that ends the list.
+    auto take = [&] {
         if (frame_file::Ends_The_List(row.Text(pgn)))
-            break;
+            return false;
         // Past the table's room the rows are only counted, for the message.
         if (frames++ < table.records.size()) {
             TJ1939_Frame& record = table.records[table.count++];
             record = make_record(row, position);
             position = Next_Data_Offset(position, record.TP_NByte);
+        }
+        return true;
+    };
+    if (const Shallow_Tree* tree = Plain_Shallow_Tree(**bytes)) {
+        // The frames are the elements below the root.
+        for (const Shallow_Tree::Element& element : tree->elements) {
+            if (element.level != 1)
+                continue;
+            row.Read(tree->Attributes_Of(element));
+            if (!take())
+                break;
+        }
+    } else {
+        Result<Xml_Document> document = Parse_Xml(**bytes, file);
+        if (!document)
+            return document.error();
+        pugi::xml_node root = First_Top_Level_Node(**document);
+        for (pugi::xml_node element = root.first_child(); element;
+             element = element.next_sibling()) {
+            if (element.type() != pugi::node_element)
+                continue;
+            row.Read(element);
+            if (!take())
+                break;
         }
     }
     if (frames > table.records.size())

@@ -8,6 +8,7 @@
 #include "image/row_attributes.h"
 #include "opcua/opcua_format.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <system_error>
@@ -69,23 +70,48 @@ Status Read_OPC_UA_Variables(const std::filesystem::path& opcua_file,
     if (!bytes)
         return bytes.error();
     if (*bytes) {
-        Result<Xml_Document> document = Parse_Xml(**bytes, opcua_file);
-        if (!document)
-            return document.error();
-        // A file without the two elements holds no variables.
-        pugi::xml_node rows =
-            (*document)->child(opcua_file::Root_Element).child(opcua_file::Variables_Element);
-        size_t published = 0;
-        for (pugi::xml_node row : rows.children())
-            if (row.type() == pugi::node_element && Is_Published(row))
-                ++published;
-        server.Variables.reserve(published);
         Variable_Row variable_row(Variable_Attribute_Names);
-        for (pugi::xml_node row : rows.children())
-            if (row.type() == pugi::node_element && Is_Published(row)) {
-                variable_row.Read(row);
-                server.Variables.push_back(Read_Variable(variable_row));
-            }
+        if (const Shallow_Tree* tree = Plain_Shallow_Tree(**bytes)) {
+            // The rows below the first variables element below the root; none without them.
+            std::optional<uint32_t> variables;
+            if (tree->root == opcua_file::Root_Element)
+                for (uint32_t i = 0; i < tree->elements.size() && !variables; ++i)
+                    if (tree->elements[i].level == 1 &&
+                        tree->elements[i].name == opcua_file::Variables_Element)
+                        variables = i;
+            auto published = [&](const Shallow_Tree::Element& row) {
+                if (!variables || row.level != 2 || row.parent != *variables)
+                    return false;
+                for (const Shallow_Tree::Attribute& attribute : tree->Attributes_Of(row))
+                    if (attribute.name == opcua_file::Enable)
+                        return Is_Yes(attribute.value);
+                return false;
+            };
+            server.Variables.reserve(static_cast<size_t>(
+                std::count_if(tree->elements.begin(), tree->elements.end(), published)));
+            for (const Shallow_Tree::Element& row : tree->elements)
+                if (published(row)) {
+                    variable_row.Read(tree->Attributes_Of(row));
+                    server.Variables.push_back(Read_Variable(variable_row));
+                }
+        } else {
+            Result<Xml_Document> document = Parse_Xml(**bytes, opcua_file);
+            if (!document)
+                return document.error();
+            // A file without the two elements holds no variables.
+            pugi::xml_node rows =
+                (*document)->child(opcua_file::Root_Element).child(opcua_file::Variables_Element);
+            size_t published = 0;
+            for (pugi::xml_node row : rows.children())
+                if (row.type() == pugi::node_element && Is_Published(row))
+                    ++published;
+            server.Variables.reserve(published);
+            for (pugi::xml_node row : rows.children())
+                if (row.type() == pugi::node_element && Is_Published(row)) {
+                    variable_row.Read(row);
+                    server.Variables.push_back(Read_Variable(variable_row));
+                }
+        }
         server.Num_Var = static_cast<uint16_t>(server.Variables.size());
     }
     Compute_OPC_UA_Addresses(base, server);

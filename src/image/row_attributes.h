@@ -2,10 +2,14 @@
 // or so attributes of each of up to 1274 rows.
 #pragma once
 
+#include "common/xml_quick_check.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <pugixml.hpp>
+#include <span>
+#include <string_view>
 
 namespace zr9 {
 
@@ -16,31 +20,48 @@ public:
 
     // Takes the values of `row`, replacing those of the row before.
     void Read(pugi::xml_node row) {
-        values_.fill(nullptr);
-        size_t found = 0;
+        Clear();
         size_t position = 0;
-        for (pugi::xml_attribute attribute = row.first_attribute(); attribute && found < N;
-             attribute = attribute.next_attribute(), ++position) {
-            const char* name = attribute.name();
-            size_t slot = Slot_Of(name, position);
-            if (slot != None && values_[slot] == nullptr) {
-                values_[slot] = attribute.value();
-                ++found;
-            }
-        }
+        for (pugi::xml_attribute attribute = row.first_attribute(); attribute && found_ < N;
+             attribute = attribute.next_attribute(), ++position)
+            Take(attribute.name(), attribute.value(), position);
     }
 
-    bool Has(size_t i) const { return values_[i] != nullptr; }
-    // The value's zero-terminated text; the empty text when the attribute is missing.
-    const char* Text(size_t i) const { return values_[i] ? values_[i] : ""; }
+    // The same from a row that the quick look kept (Shallow_Tree).
+    void Read(std::span<const Shallow_Tree::Attribute> row) {
+        Clear();
+        for (size_t position = 0; position < row.size() && found_ < N; ++position)
+            Take(row[position].name, row[position].value, position);
+    }
+
+    bool Has(size_t i) const { return (present_ >> i) & 1u; }
+    // The value's text; the empty text when the attribute is missing.
+    std::string_view Text(size_t i) const { return values_[i]; }
 
 private:
     static constexpr size_t None = N;
+    static_assert(N <= 32);
+
+    void Clear() {
+        values_.fill({});
+        present_ = 0;
+        found_ = 0;
+    }
+
+    template <typename Name> void Take(const Name& name, std::string_view value, size_t position) {
+        const size_t slot = Slot_Of(name, position);
+        if (slot != None && !Has(slot)) {
+            values_[slot] = value;
+            present_ |= 1u << slot;
+            ++found_;
+        }
+    }
+
     // The rows of a list carry their attributes in one order, so the name at a position is
     // nearly always the one the last row had there: one comparison instead of a search.
     static constexpr size_t Remembered = 32;
 
-    size_t Slot_Of(const char* name, size_t position) {
+    template <typename Name> size_t Slot_Of(const Name& name, size_t position) {
         if (position < Remembered && last_names_[position] != nullptr &&
             Same_Name(name, last_names_[position]))
             return last_slots_[position];
@@ -63,9 +84,18 @@ private:
                 return false;
         return *name == '\0';
     }
+    static bool Same_Name(std::string_view name, const char* wanted) {
+        size_t i = 0;
+        for (; wanted[i] != '\0'; ++i)
+            if (i == name.size() || name[i] != wanted[i])
+                return false;
+        return i == name.size();
+    }
 
     const std::array<const char*, N>& names_;
-    std::array<const char*, N> values_{};
+    std::array<std::string_view, N> values_{};
+    uint32_t present_ = 0;
+    size_t found_ = 0;
     std::array<const char*, Remembered> last_names_{};
     std::array<uint8_t, Remembered> last_slots_{};
 };

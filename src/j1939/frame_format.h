@@ -8,6 +8,8 @@
 // for reading them.
 #pragma once
 
+#include <string_view>
+
 namespace zr9 {
 
 // Each list holds 512 frames, as many as the device's receive and transmit tables hold.
@@ -42,8 +44,8 @@ inline constexpr const char* Mnemonic = "Mnemonic";
 // the empty text (a row element without the attribute reads as empty; blanks count as
 // content). The window shows no frame from there on, checks none and saves none, so the image
 // builds none either: the device gets the frames the user sees.
-constexpr bool Ends_The_List(const char* pgn) {
-    return pgn == nullptr || *pgn == '\0';
+constexpr bool Ends_The_List(std::string_view pgn) {
+    return pgn.empty();
 }
 
 // Older transmit files name one trigger instead of the three flags: T_Type holds one of the

@@ -112,5 +112,64 @@ TEST(Quick_Look, NeverTakesWhatExpatRefuses) {
     EXPECT_GT(taken, 0); // the comparison must have had something to compare
 }
 
+// What the builder reads of a list: the root, two levels of elements with their parents, and
+// the attributes as they stand between the quotes.
+TEST(Shallow_Tree, KeepsTwoLevelsBelowTheRootWithTheirAttributes) {
+    Shallow_Tree tree;
+    ASSERT_TRUE(Read_Plain_Shallow_Tree(
+        R"(<List a="1"><rows n='x"y'><row PGN="65262" SA=""/>text<!--c--><row><deep q="1"/></row>)"
+        R"(</rows><last b="é"/></List><!--after-->)",
+        tree));
+    EXPECT_EQ(tree.root, "List");
+    ASSERT_EQ(tree.elements.size(), 4u); // the root's own attribute and "deep" are not kept
+    const struct {
+        std::string_view name;
+        int level;
+        uint32_t parent;
+        std::vector<std::pair<std::string_view, std::string_view>> attributes;
+    } expected[] = {{"rows", 1, 0, {{"n", "x\"y"}}},
+                    {"row", 2, 0, {{"PGN", "65262"}, {"SA", ""}}},
+                    {"row", 2, 0, {}},
+                    {"last", 1, 0, {{"b", "é"}}}};
+    for (size_t i = 0; i < tree.elements.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Shallow_Tree::Element& element = tree.elements[i];
+        EXPECT_EQ(element.name, expected[i].name);
+        EXPECT_EQ(element.level, expected[i].level);
+        if (element.level == 2)
+            EXPECT_EQ(element.parent, expected[i].parent);
+        const auto attributes = tree.Attributes_Of(element);
+        ASSERT_EQ(attributes.size(), expected[i].attributes.size());
+        for (size_t a = 0; a < attributes.size(); ++a) {
+            EXPECT_EQ(attributes[a].name, expected[i].attributes[a].first);
+            EXPECT_EQ(attributes[a].value, expected[i].attributes[a].second);
+        }
+    }
+}
+
+// Where a reader would change what the bytes say, or the first node is not the root, the
+// tree is not taken, and neither where the quick look is unsure.
+TEST(Shallow_Tree, IsNotTakenWhereAReaderWouldSeeOtherwise) {
+    const struct {
+        const char* what;
+        std::string_view xml;
+        bool taken;
+    } cases[] = {
+        {"plain", R"(<L><row a="1"/></L>)", true},
+        {"a reference in a kept value", R"(<L><row a="&amp;"/></L>)", false},
+        {"a tab in a kept value", "<L><row a=\"\t\"/></L>", false},
+        {"a line break in a kept value", "<L><row a=\"1\n\"/></L>", false},
+        {"a reference deeper down", R"(<L><a><b><c v="&amp;"/></b></a></L>)", true},
+        {"a reference in text", R"(<L><row a="1">&amp;</row></L>)", true},
+        {"a comment before the root", R"(<!--c--><L/>)", false},
+        {"blanks before the root", " \n<L/>", true},
+        {"a declaration (expat's)", R"(<?xml version="1.0"?><L/>)", false},
+        {"not well-formed", R"(<L><row a="1" a="2"/></L>)", false},
+    };
+    Shallow_Tree tree;
+    for (const auto& c : cases)
+        EXPECT_EQ(Read_Plain_Shallow_Tree(c.xml, tree), c.taken) << c.what;
+}
+
 } // namespace
 } // namespace zr9
