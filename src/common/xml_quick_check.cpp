@@ -117,8 +117,10 @@ private:
     bool Is(unsigned char c, uint8_t byte_class) const { return (Classes[c] & byte_class) != 0; }
 
     void Skip_Blanks() {
-        while (p_ != end_ && Is(*p_, Blank))
-            ++p_;
+        const unsigned char* p = p_;
+        while (p != end_ && Is(*p, Blank))
+            ++p;
+        p_ = p;
     }
 
     // A character of two to four bytes: well-formed UTF-8 of a character that XML allows.
@@ -160,20 +162,24 @@ private:
     }
 
     std::string_view Name() {
-        const unsigned char* start = p_;
-        if (p_ == end_ || !Is(*p_, Name_Start))
+        const unsigned char* const start = p_;
+        const unsigned char* p = p_;
+        if (p == end_ || !Is(*p, Name_Start))
             return {};
-        ++p_;
+        ++p;
 #if defined(__SSE2__)
-        while (Has(16)) {
-            const unsigned run = Name_Run(p_);
-            p_ += run;
-            if (run < 16)
+        while (end_ - p >= 16) {
+            const unsigned run = Name_Run(p);
+            p += run;
+            if (run < 16) {
+                p_ = p;
                 return Span_From(start);
+            }
         }
 #endif
-        while (p_ != end_ && Is(*p_, Name_Byte))
-            ++p_;
+        while (p != end_ && Is(*p, Name_Byte))
+            ++p;
+        p_ = p;
         return Span_From(start);
     }
 
@@ -256,37 +262,43 @@ private:
     }
 
     bool Attribute_Value() {
-        if (p_ == end_ || (*p_ != '"' && *p_ != '\''))
+        // The position lives in a register here: the value's bytes are the hottest loop.
+        const unsigned char* p = p_;
+        if (p == end_ || (*p != '"' && *p != '\''))
             return false;
-        const unsigned char quote = *p_++;
-        value_start_ = p_;
+        const unsigned char quote = *p++;
+        value_start_ = p;
         for (;;) {
 #if defined(__SSE2__)
-            while (Has(16)) {
-                const unsigned run = Value_Run(p_);
-                p_ += run;
+            while (end_ - p >= 16) {
+                const unsigned run = Value_Run(p);
+                p += run;
                 if (run < 16)
                     break;
             }
 #endif
-            while (p_ != end_ && Is(*p_, Value_Byte)) {
+            while (p != end_ && Is(*p, Value_Byte)) {
                 // A tab or a line break, which a reader turns into a blank.
-                if (*p_ < 0x20)
+                if (*p < 0x20)
                     tag_plain_ = false;
-                ++p_;
+                ++p;
             }
-            if (p_ == end_)
+            if (p == end_)
                 return false;
-            const unsigned char c = *p_;
+            const unsigned char c = *p;
             if (c == quote) {
-                value_end_ = p_;
-                ++p_;
+                value_end_ = p;
+                p_ = p + 1;
                 return true;
             }
-            if (c == '"' || c == '\'')
-                ++p_;
-            else if (c == '&' ? (tag_plain_ = false, !Reference()) : c < 0x80 || !Multi_Byte())
+            if (c == '"' || c == '\'') {
+                ++p;
+                continue;
+            }
+            p_ = p;
+            if (c == '&' ? (tag_plain_ = false, !Reference()) : c < 0x80 || !Multi_Byte())
                 return false;
+            p = p_;
         }
     }
 
