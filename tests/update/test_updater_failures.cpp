@@ -390,8 +390,8 @@ TEST(UpdaterFailures, InGermanTheLogAndTheFailureSpeakGerman) {
             << done.log;
     // No line of the log is left in English.
     for (int n = 0; n < Text_Count; ++n) {
-        const bool updater = (n >= Title && n <= Block_Missing) ||
-                             (n >= Commit_Crc && n <= Operation_Prefix);
+        const bool updater =
+            (n >= Title && n <= Block_Missing) || (n >= Commit_Crc && n <= Operation_Prefix);
         const std::string english = Lead_Of(std::string(Default_Text(n)));
         if (updater && english.size() >= 10) {
             EXPECT_EQ(done.log.find(english), std::string::npos) << english << "\n" << done.log;
