@@ -126,6 +126,10 @@ std::string_view Type_Name(Message_Type type) {
     return "unknown message";
 }
 
+// The statuses' texts stand in Status_Code's order, the unknown status's right after them.
+static_assert(static_cast<int>(Status_Code::Not_Authorized) + 1 == updater_text::Status_Count);
+static_assert(updater_text::Status_Ok + updater_text::Status_Count == updater_text::Status_Unknown);
+
 std::string Status_Text(Status_Code status, const Text_Source& texts) {
     const int code = static_cast<int>(status);
     return texts.Get_Text(code >= 0 && code < updater_text::Status_Count
