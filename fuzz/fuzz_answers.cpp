@@ -34,10 +34,10 @@ const Update_Job& Whole_Update() {
         const std::string document =
             Build_Job_Document("MASTER", "PROJECTS/Demo", "192.168.2.205",
                                Update_Firmware_And_Configuration, /*read_back=*/true);
-        Result<Update_Job> read =
-            Parse_Update_Job(document, "Ethernet_Update.xml", [](const std::filesystem::path&) {
-                return std::optional<uintmax_t>(2048);
-            });
+        Result<Update_Job> read = Parse_Update_Job(
+            document, "Ethernet_Update.xml",
+            [](const std::filesystem::path&) { return std::optional<uintmax_t>(2048); },
+            fuzz::English());
         if (!read)
             fuzz::Fail("the configurator's job does not read", read.error().Describe());
         return *read;
@@ -70,7 +70,7 @@ void Check_Payload(const Bytes& payload) {
         (void)identity->Find(Area_Id::Bank2);
         const Update_Job& job = Whole_Update();
         for (const Job_Operation& operation : job.operations)
-            (void)Check_Fits(job, operation, 2048, *identity);
+            (void)Check_Fits(job, operation, 2048, *identity, fuzz::English());
     }
 }
 
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check_Payload(decoded.message->payload);
     }
 
-    Exchange_Engine engine(link, timing, cancel, Session,
+    Exchange_Engine engine(link, timing, fuzz::English(), cancel, Session,
                            [] { return Clock::time_point{} + std::chrono::hours(1); });
     engine.Set_Device(Device);
     const std::optional<Message> accepted = engine.Accept(datagram);

@@ -48,8 +48,8 @@ update::Device_Identity Device_Answer() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const update::Device_Identity identity = Device_Answer();
-    const Result<Update_Job> job =
-        Parse_Update_Job(fuzz::Text_Of(data, size), "jobs/Ethernet_Update.xml", Size_By_Name);
+    const Result<Update_Job> job = Parse_Update_Job(
+        fuzz::Text_Of(data, size), "jobs/Ethernet_Update.xml", Size_By_Name, fuzz::English());
     if (!job)
         return 0;
     fuzz::Check(!job->operations.empty(), "a job without operations was accepted");
@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     "a job whose file is missing or empty was accepted");
         fuzz::Check(operation.wid_data.size() <= update::Max_Small_Write,
                     "a job with too much internal data was accepted");
-        (void)update::Check_Fits(*job, operation, static_cast<size_t>(*file_size), identity);
+        (void)update::Check_Fits(*job, operation, static_cast<size_t>(*file_size), identity,
+                                 fuzz::English());
     }
     return 0;
 }

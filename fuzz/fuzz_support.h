@@ -8,6 +8,7 @@
 #include "common/text_encoding.h"
 #include "common/xml_file.h"
 #include "image/image_builder.h"
+#include "text/text_table.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -33,6 +34,12 @@ namespace zr9::fuzz {
 inline void Check(bool holds, const char* what) {
     if (!holds)
         Fail(what);
+}
+
+// The updater's words in English, made once for every input.
+inline const Text_Table& English() {
+    static const Text_Table texts;
+    return texts;
 }
 
 inline std::string_view Text_Of(const uint8_t* data, size_t size) {

@@ -70,10 +70,10 @@ Update_Job Configurator_Job(int option, bool read_back) {
     if (found == jobs.end()) {
         const std::string document =
             Build_Job_Document("MASTER", "PROJECTS/Demo", "127.0.0.1", option, read_back);
-        Result<Update_Job> read =
-            Parse_Update_Job(document, "Ethernet_Update.xml", [](const std::filesystem::path&) {
-                return std::optional<uintmax_t>(1);
-            });
+        Result<Update_Job> read = Parse_Update_Job(
+            document, "Ethernet_Update.xml",
+            [](const std::filesystem::path&) { return std::optional<uintmax_t>(1); },
+            fuzz::English());
         if (!read)
             fuzz::Fail("the configurator's job does not read", read.error().Describe());
         found = jobs.emplace(key, std::move(read).value()).first;
@@ -299,8 +299,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Scripted_Network network(script, device, job, cancel);
     Quiet_Events events;
     const Transfer_Timing timing; // the real bounds: the clock makes them cost nothing
-    const Update_Result result = Run_Update(job, files, network, timing, events, cancel, Session,
-                                            [&network] { return network.now; });
+    const Update_Result result = Run_Update(job, files, network, timing, fuzz::English(), events,
+                                            cancel, Session, [&network] { return network.now; });
 
     for (const Area_Id id : {Area_Id::Firmware, Area_Id::Bank1, Area_Id::Bank2}) {
         const auto found = committed.find(id);

@@ -7,6 +7,7 @@
 #include "image/frame_tables.h"
 #include "image/image_builder.h"
 #include "image/memory_layout.h"
+#include "text/text_table.h"
 #include "update/protocol/datagram_link.h"
 #include "update/simulator/device_memory.h"
 #include "update/update_job.h"
@@ -116,9 +117,10 @@ void Answer_Seeds(const fs::path& folder, const Config_Image& image) {
     const std::vector<uint8_t> firmware(3000, 0x5A);
     const std::string document = Build_Job_Document("MASTER", "PROJECTS/Demo", "127.0.0.1",
                                                     Update_Firmware_And_Configuration, true);
-    Result<Update_Job> job = Parse_Update_Job(document, "Ethernet_Update.xml", [](const fs::path&) {
-        return std::optional<uintmax_t>(1);
-    });
+    const Text_Table english;
+    Result<Update_Job> job = Parse_Update_Job(
+        document, "Ethernet_Update.xml",
+        [](const fs::path&) { return std::optional<uintmax_t>(1); }, english);
     if (!job) {
         std::fprintf(stderr, "fuzz_make_seeds: %s\n", job.error().Describe().c_str());
         failed = true;
@@ -131,8 +133,8 @@ void Answer_Seeds(const fs::path& folder, const Config_Image& image) {
     Quiet_Events events;
     const std::atomic<bool> cancel{false};
     const Update_Result result =
-        Run_Update(*job, {firmware, image.bank1, image.bank2}, link, Transfer_Timing{}, events,
-                   cancel, 0x5E55, [&link] { return link.now; });
+        Run_Update(*job, {firmware, image.bank1, image.bank2}, link, Transfer_Timing{}, english,
+                   events, cancel, 0x5E55, [&link] { return link.now; });
     if (result.outcome != Update_Outcome::Done) {
         std::fprintf(stderr, "fuzz_make_seeds: the update fails: %s\n", result.message.c_str());
         failed = true;

@@ -88,7 +88,7 @@ inline constexpr Table_Text Not_A_Device_Address{
     4180, "\"%1\" is not a device address: give four numbers from 0 to 255 joined by dots, the "
           "first from 1 to 223"};
 
-// Reading and writing files, each saying what to do next. Slots 4060..4069, free in every model;
+// Reading and writing files, each saying what to do next. Slots 4060..4066, free in every model;
 // %1 the system's reason where one is named.
 inline constexpr Table_Text Cannot_Be_Written{
     4060, "cannot be written (%1); check that the folder exists, that the disk has room and that "

@@ -474,7 +474,7 @@ TEST(Zr9cfg_Job, RelativeFoldersGiveAJobOfAbsolutePaths) {
     ASSERT_EQ(built.exit_code, 0) << built.err;
     ASSERT_EQ(run.exit_code, 0) << run.err;
 
-    Result<Update_Job> job = Read_Update_Job(root / "W/Ethernet_Update.xml");
+    Result<Update_Job> job = Read_Update_Job(root / "W/Ethernet_Update.xml", Text_Table{});
     ASSERT_TRUE(job) << job.error().Describe();
     ASSERT_EQ(job->operations.size(), 3u);
     for (const Job_Operation& operation : job->operations) {

@@ -19,6 +19,7 @@
 #include "temp_folder.h"
 #include "text/text_table.h"
 #include "update/ui/boot_window.h"
+#include "update/updater/ui/updater_window.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -138,8 +139,13 @@ private slots:
         app.Main_Window().Change_Language();
 
         auto& main = app.Main_Window();
+        // Ethernet_Update's window, with the configurator's texts, after a job it cannot use.
+        zr9::ui::Updater_Window updater(workspace / "Ethernet_Update.xml", {}, state.Texts);
+        updater.show();
+        updater.Start();
         // The about dialog shows fixed texts of its own, none from the table.
-        QWidget* windows[] = {&main,
+        QWidget* windows[] = {&updater,
+                              &main,
                               main.FNew_Project(),
                               main.FOpenConf(),
                               main.FSoftOptions(),
@@ -185,7 +191,13 @@ private slots:
         const QSet<QString> in_use = Texts_Of_The_File(
             state.Language_Dir / zr9::Path_From_Utf8(state.Current_Language + ".lng"));
         QStringList untranslated;
-        for (QWidget* window : program.Windows())
+        // Ethernet_Update's window, with the configurator's texts, after a job it cannot use.
+        zr9::ui::Updater_Window updater(program.workspace / "Ethernet_Update.xml", {}, state.Texts);
+        updater.show();
+        updater.Start();
+        std::vector<QWidget*> windows = program.Windows();
+        windows.push_back(&updater);
+        for (QWidget* window : windows)
             for (const QString& entry : Shown_Texts(*window)) {
                 const QString text = entry.section(QStringLiteral(": "), 1).trimmed();
                 if (english.contains(text) && !in_use.contains(text))

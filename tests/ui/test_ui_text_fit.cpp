@@ -5,6 +5,7 @@
 #include "app/ui/soft_options_window.h"
 #include "shipped_language_app.h"
 #include "text_fit.h"
+#include "update/updater/ui/updater_window.h"
 
 #include <QTabWidget>
 #include <QtTest>
@@ -35,6 +36,21 @@ QStringList Faults_In_Every_Window(Shipped_Language_App& program) {
     return faults;
 }
 
+// Ethernet_Update's window in the program's language, as it opens and after a job it cannot
+// use (there is no job in the workspace, so nothing is sent).
+QStringList Faults_In_The_Updater_Window(Shipped_Language_App& program) {
+    zr9::ui::Updater_Window window(program.workspace / "Ethernet_Update.xml", {},
+                                   program.State().Texts);
+    window.show();
+    QCoreApplication::processEvents();
+    QStringList faults = zr9::test::Texts_That_Do_Not_Fit(window);
+    window.Start();
+    QCoreApplication::processEvents();
+    faults << zr9::test::Texts_That_Do_Not_Fit(window);
+    faults.removeDuplicates();
+    return faults;
+}
+
 } // namespace
 
 class Text_Fit_Test : public QObject {
@@ -49,7 +65,8 @@ private slots:
     void Every_Text_Fits_In_Every_Shipped_Language() {
         QFETCH(QString, language);
         Shipped_Language_App program(language.toStdString());
-        const QStringList faults = Faults_In_Every_Window(program);
+        const QStringList faults =
+            Faults_In_Every_Window(program) + Faults_In_The_Updater_Window(program);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 
         if (language == QStringLiteral("Deutsch") || language == QStringLiteral("Italiano")) {

@@ -1,7 +1,10 @@
 // Ethernet_Update's window against the simulator on 127.0.0.1: it closes by itself after a
-// success, stays open on a bad job and after Cancel.
+// success, stays open on a bad job and after Cancel, and speaks the language it is given.
 #include "common/atomic_file.h"
+#include "common/ui/qt_text.h"
 #include "temp_folder.h"
+#include "text/text_table.h"
+#include "update/protocol/updater_texts.h"
 #include "update/sim_thread.h"
 #include "update/simulator/sample_firmware.h"
 #include "update/update_job.h"
@@ -18,6 +21,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using zr9::ui::Updater_Window;
+
+const zr9::Text_Table English;
 
 // A firmware-only job for the simulator's ports.
 std::filesystem::path Write_Job(const zr9::test::Temp_Folder& folder,
@@ -51,7 +56,7 @@ private slots:
         zr9::test::Temp_Folder folder;
         zr9::test::Sim_Thread sim({});
         QVERIFY2(sim.started(), sim.error().c_str());
-        Updater_Window window(Write_Job(folder, sim, 64 * 1024), Fast());
+        Updater_Window window(Write_Job(folder, sim, 64 * 1024), Fast(), English);
         QSignalSpy finished(&window, &Updater_Window::Finished);
         window.show();
         window.Start();
@@ -70,7 +75,7 @@ private slots:
 
     void A_Bad_Job_Is_Shown_And_The_Window_Stays_Open() {
         zr9::test::Temp_Folder folder;
-        Updater_Window window(folder / "Ethernet_Update.xml", Fast());
+        Updater_Window window(folder / "Ethernet_Update.xml", Fast(), English);
         QSignalSpy finished(&window, &Updater_Window::Finished);
         window.show();
         window.Start();
@@ -91,7 +96,7 @@ private slots:
         options.faults.delay = 2ms; // so that the transfer is still going when Cancel comes
         zr9::test::Sim_Thread sim(options);
         QVERIFY2(sim.started(), sim.error().c_str());
-        Updater_Window window(Write_Job(folder, sim, 4 * 1024 * 1024), Fast());
+        Updater_Window window(Write_Job(folder, sim, 4 * 1024 * 1024), Fast(), English);
         QSignalSpy finished(&window, &Updater_Window::Finished);
         window.show();
         window.Start();
@@ -104,6 +109,30 @@ private slots:
         QVERIFY(window.isVisible());
         sim.Stop();
         QVERIFY(!sim.device().Area(zr9::update::Area_Id::Firmware).valid);
+    }
+
+    void In_German_The_Captions_And_The_Log_Speak_German() {
+        zr9::Text_Table german;
+        const zr9::Status loaded =
+            german.Load_Lng_File(std::filesystem::path(ZR9_LANGUAGE_DIR) / "Deutsch.lng");
+        QVERIFY2(loaded, loaded ? "" : loaded.error().Describe().c_str());
+        auto text = [&](int index) { return zr9::ui::Q(german.Get_Text(index)); };
+        using namespace zr9::updater_text;
+
+        zr9::test::Temp_Folder folder;
+        Updater_Window window(folder / "Ethernet_Update.xml", Fast(), german);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Ethernet-Update"));
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("L_Overall"))->text(), text(Overall));
+        QCOMPARE(window.Btn_Cancel->text(), QStringLiteral("Abbrechen"));
+        window.show();
+        window.Start();
+        QCOMPARE(window.exit_code(), zr9::Updater_Exit_Bad_Job);
+        const QString log = window.M_Log->toPlainText();
+        QVERIFY2(log.contains(QStringLiteral(": ") + text(Job_Missing)), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("Nichts wurde an das Gerät gesendet.")),
+                 qPrintable(log));
+        QCOMPARE(window.Btn_Cancel->text(), QStringLiteral("Schließen"));
+        QCOMPARE(window.L_Remaining->text(), text(Failed));
     }
 };
 

@@ -1,6 +1,7 @@
 // The exchange engine driven by a scripted link: no socket, and a clock that moves only when the
 // engine waits for an answer that the script does not give, so no test waits real time.
 #include "support/scripted_link.h"
+#include "text/text_table.h"
 #include "update/protocol/device_steps.h"
 #include "update/protocol/exchange.h"
 #include "update/protocol/update_protocol.h"
@@ -19,6 +20,7 @@ using std::chrono::milliseconds;
 constexpr Endpoint Device{Loopback_Address, 2008};
 constexpr Endpoint Device_Sec{Loopback_Address, 2009};
 constexpr uint32_t Session = 0x5E55;
+const Text_Table English;
 
 // The link plays the device: each request the engine sends goes to `on_request`, which may
 // queue replies in `inbox`. When the inbox is empty the wait runs out at once: the clock jumps
@@ -29,7 +31,7 @@ struct Engine_Fixture {
     Scripted_Link link;
     Transfer_Timing timing; // the defaults: 200 ms before the first round trip is measured
     std::atomic<bool> cancel{false};
-    Exchange_Engine engine{link, timing, cancel, Session, [this] { return link.now; }};
+    Exchange_Engine engine{link, timing, English, cancel, Session, [this] { return link.now; }};
     std::vector<size_t> answered; // indices in the order the engine took their replies
 
     Engine_Fixture() { engine.Set_Device(Device); }
@@ -409,7 +411,7 @@ TEST(DeviceSteps, AnAnswerTooShortToReadIsAskedForAgain) {
         EXPECT_EQ(outcome.kind, c.kind) << outcome.message;
         EXPECT_EQ(f.link.sent.size(), c.sends);
         EXPECT_EQ(outcome.message.find(c.message), 0u) << outcome.message;
-        EXPECT_EQ(outcome.message.find(Status_Text(Status_Code::Ok)), std::string::npos)
+        EXPECT_EQ(outcome.message.find(Status_Text(Status_Code::Ok, English)), std::string::npos)
             << outcome.message;
     }
 }

@@ -1,5 +1,6 @@
 #include "common/utf8_path.h"
 #include "temp_folder.h"
+#include "text/text_table.h"
 #include "update/update_job.h"
 #include "update/updater/job_reader.h"
 
@@ -11,6 +12,8 @@ namespace zr9 {
 namespace {
 
 namespace fs = std::filesystem;
+
+const Text_Table English;
 using test::Temp_Folder;
 
 std::string Replace_All(std::string text, const std::string& from, const std::string& to) {
@@ -45,7 +48,7 @@ protected:
     }
 
     Result<Update_Job> Read(const std::string& text) {
-        return Read_Update_Job(workspace.Write("Ethernet_Update.xml", text));
+        return Read_Update_Job(workspace.Write("Ethernet_Update.xml", text), English);
     }
 };
 
@@ -173,7 +176,7 @@ TEST_F(Job_Reader_Test, ErrorsNameFileLineAndValue) {
     Result<Update_Job> none = Read(Job(3));
     ASSERT_FALSE(none);
     EXPECT_NE(none.error().message.find("lists no <Operation>"), std::string::npos);
-    Result<Update_Job> missing = Read_Update_Job(workspace / "Nothing.xml");
+    Result<Update_Job> missing = Read_Update_Job(workspace / "Nothing.xml", English);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().Describe(),
               (workspace / "Nothing.xml").string() + ": the update job file does not exist");
@@ -182,21 +185,25 @@ TEST_F(Job_Reader_Test, ErrorsNameFileLineAndValue) {
 TEST_F(Job_Reader_Test, FromBytesTheSizesOfItsFilesComeFromTheGivenFunction) {
     const std::string text = Job(Update_Firmware);
     std::vector<fs::path> asked;
-    const Result<Update_Job> job =
-        Parse_Update_Job(text, workspace / "Ethernet_Update.xml", [&](const fs::path& file) {
+    const Result<Update_Job> job = Parse_Update_Job(
+        text, workspace / "Ethernet_Update.xml",
+        [&](const fs::path& file) {
             asked.push_back(file);
             return std::optional<uintmax_t>(10);
-        });
+        },
+        English);
     ASSERT_TRUE(job) << job.error().Describe();
     EXPECT_EQ(asked, std::vector<fs::path>{master / "SimZR9.sim"});
     EXPECT_EQ(job->operations.size(), 1u);
 
     const Result<Update_Job> missing = Parse_Update_Job(
-        text, "Ethernet_Update.xml", [](const fs::path&) { return std::optional<uintmax_t>(); });
+        text, "Ethernet_Update.xml", [](const fs::path&) { return std::optional<uintmax_t>(); },
+        English);
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error().message.find("the file to write does not exist"), std::string::npos);
     const Result<Update_Job> empty = Parse_Update_Job(
-        text, "Ethernet_Update.xml", [](const fs::path&) { return std::optional<uintmax_t>(0); });
+        text, "Ethernet_Update.xml", [](const fs::path&) { return std::optional<uintmax_t>(0); },
+        English);
     ASSERT_FALSE(empty);
     EXPECT_NE(empty.error().message.find("the file to write is empty"), std::string::npos);
     EXPECT_EQ(empty.error().line, Line_Of(text, "<Ope_FileName>"));

@@ -45,11 +45,11 @@ protected:
         std::string job = text ? text.value() : std::string();
         test::Update_Workspace::Replace(job, "<Protection>0x5E6<", "<Protection>" + code + "<");
         EXPECT_TRUE(Write_File_Atomically(file, job));
-        Result<Update_Job> read = Read_Update_Job(file);
+        Result<Update_Job> read = Read_Update_Job(file, test::English());
         EXPECT_TRUE(read) << read.error().Describe();
         Quiet events;
         const std::atomic<bool> cancel{false};
-        return Run_Update_Over_Udp(*read, test::Fast_Timing(), {}, events, cancel);
+        return Run_Update_Over_Udp(*read, test::Fast_Timing(), {}, test::English(), events, cancel);
     }
 };
 

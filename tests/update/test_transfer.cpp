@@ -47,15 +47,15 @@ Update_Run Update(const std::filesystem::path& job_file, const Transfer_Timing& 
                   const Fault_Settings& faults = {},
                   std::function<void(const Update_Progress&)> on_progress = {},
                   const std::atomic<bool>* cancel = nullptr) {
-    Result<Update_Job> job = Read_Update_Job(job_file);
+    Result<Update_Job> job = Read_Update_Job(job_file, test::English());
     EXPECT_TRUE(job) << job.error().Describe();
     if (!job)
         return {};
     Recorded_Events events;
     events.on_progress = std::move(on_progress);
     std::atomic<bool> no_cancel{false};
-    Update_Result result =
-        Run_Update_Over_Udp(*job, timing, faults, events, cancel ? *cancel : no_cancel);
+    Update_Result result = Run_Update_Over_Udp(*job, timing, faults, test::English(), events,
+                                               cancel ? *cancel : no_cancel);
     return {result, events.log};
 }
 
@@ -291,7 +291,7 @@ TEST(Transfer, ReadBackThatDiffersFailsAndNothingIsMarkedValid) {
     Update_Workspace workspace;
     Sim_Thread sim({});
     Result<Update_Job> job =
-        Read_Update_Job(workspace.Write_Job(Update_Firmware, true, sim.ports()));
+        Read_Update_Job(workspace.Write_Job(Update_Firmware, true, sim.ports()), test::English());
     ASSERT_TRUE(job);
     Result<Udp_Socket> socket = Udp_Socket::Open({0, 0});
     ASSERT_TRUE(socket);
@@ -299,7 +299,8 @@ TEST(Transfer, ReadBackThatDiffersFailsAndNothingIsMarkedValid) {
     Lying_Memory_Link lying(udp);
     Recorded_Events events;
     std::atomic<bool> cancel{false};
-    const Update_Result result = Run_Update(*job, lying, test::Fast_Timing(), events, cancel);
+    const Update_Result result =
+        Run_Update(*job, lying, test::Fast_Timing(), test::English(), events, cancel);
     sim.Stop();
     EXPECT_EQ(result.outcome, Update_Outcome::Failed);
     const uint32_t lie = Lying_Memory_Link::Lied_About + 17;
@@ -393,7 +394,8 @@ private:
 TEST(Transfer, AWholeUpdateRunsInProcessWithTheRealBoundsWithoutWaitingThem) {
     const Update_Workspace workspace;
     const Result<Update_Job> job = Read_Update_Job(
-        workspace.Write_Job(Update_Firmware_And_Configuration, true, {2008, 2007, 10000}));
+        workspace.Write_Job(Update_Firmware_And_Configuration, true, {2008, 2007, 10000}),
+        test::English());
     ASSERT_TRUE(job) << job.error().Describe();
     std::vector<std::vector<uint8_t>> files;
     for (const std::string* bytes : {&workspace.firmware, &workspace.bank1, &workspace.bank2})
@@ -405,8 +407,8 @@ TEST(Transfer, AWholeUpdateRunsInProcessWithTheRealBoundsWithoutWaitingThem) {
     Recorded_Events events;
     const std::atomic<bool> cancel{false};
     const Transfer_Timing timing; // 200 ms before the first round trip, up to 10 tries
-    const Update_Result result =
-        Run_Update(*job, files, link, timing, events, cancel, 0x5E55, [&link] { return link.now; });
+    const Update_Result result = Run_Update(*job, files, link, timing, test::English(), events,
+                                            cancel, 0x5E55, [&link] { return link.now; });
 
     ASSERT_EQ(result.outcome, Update_Outcome::Done) << result.message << "\n" << events.log;
     EXPECT_EQ(Area_Text(device, update::Area_Id::Firmware), workspace.firmware);

@@ -57,16 +57,17 @@ std::optional<Result<History_Entry>> Update_And_Keep(const Update_Workspace& wor
     const fs::path job_file =
         workspace.Write_Job(Update_Configuration, true,
                             {sim.boot_port(), sim.secondary_port(), sim.application_port()});
-    Result<Update_Job> job = Read_Update_Job(job_file);
+    Result<Update_Job> job = Read_Update_Job(job_file, test::English());
     EXPECT_TRUE(job) << job.error().Describe();
     if (!job)
         return std::nullopt;
     EXPECT_EQ(job->project_folder, fs::absolute(workspace.project));
     Quiet_Events events;
     std::atomic<bool> cancel{false};
-    const Update_Result result = Run_Update_Over_Udp(*job, test::Fast_Timing(), {}, events, cancel);
+    const Update_Result result =
+        Run_Update_Over_Udp(*job, test::Fast_Timing(), {}, test::English(), events, cancel);
     EXPECT_EQ(result.outcome, Update_Outcome::Done) << events.log << sim.log();
-    auto kept = Keep_Update_History(*job, result, events, [now] { return now; });
+    auto kept = Keep_Update_History(*job, result, test::English(), events, [now] { return now; });
     log = events.log;
     return kept;
 }
@@ -167,23 +168,23 @@ TEST(Update_History, NothingIsKeptWithoutAConfigurationOrAfterAFailure) {
 
     // The firmware alone: the job names no configuration.
     Result<Update_Job> firmware =
-        Read_Update_Job(workspace.Write_Job(Update_Firmware, false, ports));
+        Read_Update_Job(workspace.Write_Job(Update_Firmware, false, ports), test::English());
     ASSERT_TRUE(firmware);
     EXPECT_TRUE(firmware->project_folder.empty());
     const Update_Result done =
-        Run_Update_Over_Udp(*firmware, test::Fast_Timing(), {}, events, cancel);
+        Run_Update_Over_Udp(*firmware, test::Fast_Timing(), {}, test::English(), events, cancel);
     EXPECT_EQ(done.outcome, Update_Outcome::Done) << events.log;
-    EXPECT_FALSE(Keep_Update_History(*firmware, done, events, now));
+    EXPECT_FALSE(Keep_Update_History(*firmware, done, test::English(), events, now));
 
     // A failed update keeps nothing.
     Result<Update_Job> banks =
-        Read_Update_Job(workspace.Write_Job(Update_Configuration, false, ports));
+        Read_Update_Job(workspace.Write_Job(Update_Configuration, false, ports), test::English());
     ASSERT_TRUE(banks);
     Update_Result failed;
     failed.outcome = Update_Outcome::Failed;
     failed.bank1 = workspace.bank1;
     failed.bank2 = workspace.bank2;
-    EXPECT_FALSE(Keep_Update_History(*banks, failed, events, now));
+    EXPECT_FALSE(Keep_Update_History(*banks, failed, test::English(), events, now));
     sim.Stop();
     EXPECT_FALSE(fs::exists(History_Folder(workspace.project)));
 }

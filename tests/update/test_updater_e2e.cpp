@@ -1,11 +1,14 @@
 // The whole update on one machine with the built programs: zr9sim on 127.0.0.1 with ports of
 // its own choosing, Ethernet_Update with the job the update window writes.
 
+#include "app/settings_file.h"
 #include "child_process.h"
 #include "common/start_program.h"
 #include "common/utf8_path.h"
 #include "history/update_history.h"
+#include "text/text_table.h"
 #include "update/protocol/udp_socket.h"
+#include "update/protocol/updater_texts.h"
 #include "update_test_support.h"
 
 #include <cstdlib>
@@ -110,8 +113,8 @@ TEST(UpdaterEndToEnd, EveryUpdateOptionLandsInTheDeviceMemory) {
         if (c.option == Update_Configuration)
             sim_arguments.insert(sim_arguments.end(),
                                  {"--firmware", Utf8_From_Path(workspace.master / "SimZR9.sim")});
-        std::vector<std::string> updater_arguments = {"--headless", "--retry-ms", "10", "--tries",
-                                                      "25"};
+        std::vector<std::string> updater_arguments = {
+            "--headless", "--language", "English", "--retry-ms", "10", "--tries", "25"};
         if (c.faults) {
             sim_arguments.insert(sim_arguments.end(), Rough.begin(), Rough.end());
             sim_arguments.insert(sim_arguments.end(), {"--seed", "11"});
@@ -214,13 +217,73 @@ TEST(UpdaterEndToEnd, NoDeviceOrABadJobEndsWithAClearMessage) {
             workspace.folder.Write("Ethernet_Update.xml", text);
         }
         const auto start = std::chrono::steady_clock::now();
-        Child_Process updater(
-            Bin / Executable("Ethernet_Update"),
-            {"--headless", "--job", Utf8_From_Path(job), "--retry-ms", "10", "--tries", "3"});
+        Child_Process updater(Bin / Executable("Ethernet_Update"),
+                              {"--headless", "--language", "English", "--job", Utf8_From_Path(job),
+                               "--retry-ms", "10", "--tries", "3"});
         EXPECT_EQ(updater.Wait(20s), c.exit_code);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
         EXPECT_NE(updater.output().find(c.message), std::string::npos) << updater.output();
         EXPECT_EQ(silent.value().Try_Receive().has_value(), c.sends);
+        while (silent.value().Try_Receive()) {
+        }
+    }
+}
+
+// As the configurator starts it, the updater speaks the language that Quillon.xml beside it
+// names, unless --language names another; without a readable settings file, English.
+TEST(UpdaterEndToEnd, ItSpeaksTheLanguageOfTheSettingsFileBesideItOrTheOneGiven) {
+    Result<Udp_Socket> silent = Udp_Socket::Open({Loopback_Address, 0});
+    ASSERT_TRUE(silent);
+    const std::string port = std::to_string(silent->Local().port);
+    const struct {
+        const char* name;
+        std::optional<std::string> settings; // Quillon.xml, none when nullopt
+        std::vector<std::string> arguments;
+        const char* language;
+    } cases[] = {
+        {"the settings file's language", "Deutsch", {}, "Deutsch"},
+        {"--language over the settings file", "Deutsch", {"--language", "Italiano"}, "Italiano"},
+        {"no settings file", std::nullopt, {}, "English"},
+        {"a settings file that is not XML", "<Conf_Settings><lastlang>", {}, "English"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Update_Workspace workspace;
+        const fs::path program = workspace.folder.path() / Executable("Ethernet_Update");
+        std::error_code error;
+        fs::create_hard_link(Bin / Executable("Ethernet_Update"), program, error);
+        if (error)
+            fs::copy_file(Bin / Executable("Ethernet_Update"), program);
+        fs::create_directories(workspace.folder / "LANGUAGE");
+        for (const char* language : {"Deutsch", "Italiano"})
+            fs::copy_file(fs::path(ZR9_LANGUAGE_DIR) / (std::string(language) + ".lng"),
+                          workspace.folder / ("LANGUAGE/" + std::string(language) + ".lng"));
+        if (c.settings && c.settings->starts_with("<")) {
+            workspace.folder.Write(Settings_File_Name, *c.settings);
+        } else if (c.settings) {
+            Stored_Settings settings;
+            settings.Current_Language = *c.settings;
+            ASSERT_TRUE(Write_Settings_File(workspace.folder / Settings_File_Name, settings));
+        }
+        const fs::path job =
+            workspace.Write_Job(Update_Firmware, false,
+                                {silent->Local().port, silent->Local().port, silent->Local().port});
+        std::vector<std::string> arguments = {
+            "--headless", "--job", Utf8_From_Path(job), "--retry-ms", "10", "--tries", "3"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+
+        Child_Process updater(program, arguments);
+        EXPECT_EQ(updater.Wait(20s), Updater_Exit_Failed);
+        Text_Table texts;
+        if (std::string(c.language) != "English") {
+            ASSERT_TRUE(texts.Load_Lng_File(fs::path(ZR9_LANGUAGE_DIR) /
+                                            (std::string(c.language) + ".lng")));
+        }
+        // The whole failure up to its duration, in the language expected.
+        const std::string failure = updater_text::Worded(texts, updater_text::No_Device_Answer,
+                                                         {"127.0.0.1", port, "3", "\n"});
+        EXPECT_NE(updater.output().find(failure.substr(0, failure.find('\n'))), std::string::npos)
+            << updater.output();
         while (silent.value().Try_Receive()) {
         }
     }

@@ -7,7 +7,9 @@
 #include "image/image_builder.h"
 #include "support/scripted_link.h"
 #include "temp_folder.h"
+#include "text/text_table.h"
 #include "update/protocol/exchange.h"
+#include "update/protocol/updater_texts.h"
 #include "update/update_job.h"
 #include "update/updater/job_reader.h"
 #include "update/updater/run_update.h"
@@ -23,6 +25,8 @@ using test::Fate;
 using test::Scripted_Link;
 using Sent = Scripted_Link::Sent;
 using std::chrono::milliseconds;
+
+const Text_Table English;
 
 struct Logged : Update_Events {
     void Log(const std::string& line) override { log += line + "\n"; }
@@ -56,9 +60,9 @@ struct Job_And_Files {
 Job_And_Files Window_Job(int option) {
     const std::string document =
         Build_Job_Document("MASTER", "PROJECTS/Demo_Truck", "127.0.0.1", option, false);
-    Result<Update_Job> job =
-        Parse_Update_Job(document, "Ethernet_Update.xml",
-                         [](const std::filesystem::path&) { return std::optional<uintmax_t>(1); });
+    Result<Update_Job> job = Parse_Update_Job(
+        document, "Ethernet_Update.xml",
+        [](const std::filesystem::path&) { return std::optional<uintmax_t>(1); }, English);
     EXPECT_TRUE(job) << job.error().Describe();
     Job_And_Files result{std::move(job).value(), {}};
     for (const Job_Operation& operation : result.job.operations) {
@@ -79,6 +83,7 @@ struct Scripted_Run {
     bool firmware_installed = false;
     std::function<Fate(const Sent&)> script;
     int option = Update_Configuration;
+    const Text_Source* texts = &English;
 
     Update_Result result;
     std::string log;
@@ -98,8 +103,8 @@ struct Scripted_Run {
         Logged events;
         const std::atomic<bool> cancel{false};
         const auto start = link.now;
-        result = Run_Update(job.job, job.files, link, Transfer_Timing{}, events, cancel, 0x5E55,
-                            [&link] { return link.now; });
+        result = Run_Update(job.job, job.files, link, Transfer_Timing{}, *texts, events, cancel,
+                            0x5E55, [&link] { return link.now; });
         took = std::chrono::duration_cast<milliseconds>(link.now - start);
         log = events.log;
         return *this;
@@ -235,7 +240,8 @@ TEST(UpdaterFailures, AFirmwareFileThatCannotBeReadStopsTheUpdateBeforeAnythingI
     Scripted_Link link(device, job.job);
     Logged events;
     const std::atomic<bool> cancel{false};
-    const Update_Result result = Run_Update(job.job, link, Transfer_Timing{}, events, cancel);
+    const Update_Result result =
+        Run_Update(job.job, link, Transfer_Timing{}, English, events, cancel);
     EXPECT_EQ(result.outcome, Update_Outcome::Failed);
     EXPECT_NE(result.message.find("missing.sim"), std::string::npos) << result.message;
     EXPECT_NE(result.message.find("Nothing was written."), std::string::npos) << result.message;
@@ -356,6 +362,51 @@ TEST(UpdaterFailures, RandomDamageNeverEndsInAFalseSuccess) {
         }
     }
     EXPECT_GT(done, 0) << "no run got through: the damage is too dense to test success";
+}
+
+// The fixed words of a text up to its first value: what any line made from it starts with.
+std::string Lead_Of(const std::string& text) {
+    return text.substr(0, text.find('%'));
+}
+
+TEST(UpdaterFailures, InGermanTheLogAndTheFailureSpeakGerman) {
+    Text_Table german;
+    const Status loaded =
+        german.Load_Lng_File(std::filesystem::path(ZR9_LANGUAGE_DIR) / "Deutsch.lng");
+    ASSERT_TRUE(loaded) << loaded.error().Describe();
+    using namespace updater_text;
+
+    Scripted_Run done;
+    done.texts = &german;
+    done.firmware_installed = true;
+    done.option = Update_Firmware_And_Configuration;
+    done.Go();
+    ASSERT_EQ(done.result.outcome, Update_Outcome::Done) << done.log;
+    EXPECT_EQ(done.result.message.find(Lead_Of(german.Get_Text(Complete_Many))), 0u)
+        << done.result.message;
+    for (int line : {Operation_Start, Session_Opened, Written, Started_Checksum_Ok})
+        EXPECT_NE(done.log.find(Lead_Of(german.Get_Text(line))), std::string::npos)
+            << german.Get_Text(line) << "\n"
+            << done.log;
+    // No line of the log is left in English.
+    for (int n = 0; n < Text_Count; ++n) {
+        const bool updater =
+            (n >= Title && n <= Block_Missing) || (n >= Commit_Crc && n <= Operation_Prefix);
+        const std::string english = Lead_Of(std::string(Default_Text(n)));
+        if (updater && english.size() >= 10) {
+            EXPECT_EQ(done.log.find(english), std::string::npos) << english << "\n" << done.log;
+        }
+    }
+
+    Scripted_Run refused;
+    refused.texts = &german;
+    refused.firmware_installed = true;
+    refused.config.protection_code = 0x1234;
+    refused.Go();
+    EXPECT_EQ(refused.result.outcome, Update_Outcome::Failed);
+    EXPECT_EQ(refused.result.message, Worded(german, Every_Code_Refused, {"127.0.0.1", "0x07800"}));
+    EXPECT_NE(refused.result.message,
+              Worded(English, Every_Code_Refused, {"127.0.0.1", "0x07800"}));
 }
 
 } // namespace

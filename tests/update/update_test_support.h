@@ -8,6 +8,7 @@
 #include "common/project_files.h"
 #include "image/image_builder.h"
 #include "temp_folder.h"
+#include "text/text_table.h"
 #include "update/simulator/sample_firmware.h"
 #include "update/update_job.h"
 #include "update/updater/job_reader.h"
@@ -75,6 +76,12 @@ public:
     std::filesystem::path project;
     std::string firmware, bank1, bank2;
 };
+
+// The texts of an updater that finds no language file: the English defaults.
+inline const Text_Table& English() {
+    static const Text_Table texts;
+    return texts;
+}
 
 // Short bounds for loopback: nothing in a test waits out the real ones.
 inline Transfer_Timing Fast_Timing(int tries = 25) {

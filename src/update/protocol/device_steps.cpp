@@ -2,12 +2,14 @@
 
 #include "common/crc32.h"
 #include "update/protocol/duration_text.h"
+#include "update/protocol/updater_texts.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace zr9::update {
 
+using namespace updater_text;
 using std::chrono::milliseconds;
 
 namespace {
@@ -37,6 +39,14 @@ std::string Hex(uint32_t value, int digits = 8) {
 
 } // namespace
 
+std::string Device_Steps::Say(int index, std::initializer_list<std::string_view> values) const {
+    return Worded(engine_.texts(), index, values);
+}
+
+std::string Device_Steps::Status_Words(Status_Code status) const {
+    return Status_Text(status, engine_.texts());
+}
+
 Outcome Device_Steps::Hello(const Job_Operation& operation, Device_Identity& identity) {
     engine_.Set_Device(operation.boot);
     Request request{Message_Type::Hello, Bytes(Hello_Padding, 0), operation.boot, std::nullopt};
@@ -48,41 +58,38 @@ Outcome Device_Steps::Hello(const Job_Operation& operation, Device_Identity& ide
         [&](size_t, const Message& reply) -> Step {
             if (reply.status != Status_Code::Ok)
                 return {Step::Fail,
-                        "the device at " + engine_.Device_Text() +
-                            " refused to name itself: " + std::string(Status_Text(reply.status))};
+                        Say(Refused_To_Name, {engine_.Device_Text(), Status_Words(reply.status)})};
             // A damaged answer that passed its CRC is asked for again, like a lost one.
             std::optional<Device_Identity> decoded = Decode_Identity(reply.payload);
             if (!decoded)
-                return {Step::Retry, "the device at " + engine_.Device_Text() +
-                                         " answers with an identity too short to read"};
+                return {Step::Retry, Say(Identity_Too_Short, {engine_.Device_Text()})};
             identity = std::move(*decoded);
             return {};
         },
-        "the first contact", timing_.hello_tries);
-    if (outcome.unanswered)
-        return Outcome::Fail(
-            "No answer from a device at " + Ipv4_Text(operation.boot.address) + " (UDP ports " +
-            std::to_string(operation.boot.port) +
-            (request.also_to ? " and " + std::to_string(operation.port_sec) : std::string()) +
-            ") after " + std::to_string(timing_.hello_tries) + " tries in " +
-            Duration_Text(Since(start)) +
-            ". Check the address, the cable and that the device is switched on." +
-            (engine_.last_send_error().empty()
-                 ? ""
-                 : " The network reports: " + engine_.last_send_error() + "."));
+        Say(First_Contact), timing_.hello_tries);
+    if (outcome.unanswered) {
+        const std::string boot_port = std::to_string(operation.boot.port);
+        const std::string ports =
+            request.also_to ? Say(Port_Pair, {boot_port, std::to_string(operation.port_sec)})
+                            : boot_port;
+        std::string message = Say(No_Device_Answer, {Ipv4_Text(operation.boot.address), ports,
+                                                     std::to_string(timing_.hello_tries),
+                                                     Duration_Text(Since(start))});
+        if (!engine_.last_send_error().empty())
+            message = Say(Network_Reports, {message, engine_.last_send_error()});
+        return Outcome::Fail(message);
+    }
     if (!outcome.ok())
         return outcome;
     engine_.Set_Device(engine_.last_reply_from());
     if (identity.model != "ZR9")
-        return Outcome::Fail("The device at " + engine_.Device_Text() + " is a \"" +
-                             identity.model + "\", not a ZR9: nothing is written to it.");
+        return Outcome::Fail(Say(Not_A_Zr9, {engine_.Device_Text(), identity.model}));
     identity_ = identity;
     return {};
 }
 
 Outcome Device_Steps::Enter_Boot(const Job_Operation& operation) {
-    events_.Log("Asking the application to restart into the boot loader (port " +
-                std::to_string(job_.application_port) + ").");
+    events_.Log(Say(Asking_Boot, {std::to_string(job_.application_port)}));
     const Endpoint application{operation.boot.address, job_.application_port};
     const Message go = engine_.New_Message(Message_Type::Go_To_Boot);
     Message hello = engine_.New_Message(Message_Type::Hello);
@@ -116,29 +123,25 @@ Outcome Device_Steps::Enter_Boot(const Job_Operation& operation) {
             if (reply->type == Message_Type::Go_To_Boot && reply->sequence == go.sequence) {
                 if (reply->status == Status_Code::Not_Authorized ||
                     reply->status == Status_Code::No_Session)
-                    return Outcome::Fail("The application at " + Ipv4_Text(operation.boot.address) +
-                                         " refused to restart into the boot loader: " +
-                                         std::string(Status_Text(reply->status)) + ".");
+                    return Outcome::Fail(Say(Boot_Refused, {Ipv4_Text(operation.boot.address),
+                                                            Status_Words(reply->status)}));
                 acknowledged = reply->status == Status_Code::Ok;
             } else if (reply->type == Message_Type::Hello && reply->sequence == hello.sequence) {
                 std::optional<Device_Identity> identity = Decode_Identity(reply->payload);
                 if (identity && identity->mode == Device_Mode::Boot) {
                     identity_ = *identity;
                     engine_.Set_Device({operation.boot.address, datagram->peer.port});
-                    events_.Log("The boot loader answers after " + Duration_Text(Since(start)) +
-                                ".");
+                    events_.Log(Say(Boot_Answers, {Duration_Text(Since(start))}));
                     return {};
                 }
             }
         }
     }
-    return Outcome::Fail("The device at " + Ipv4_Text(operation.boot.address) +
-                         " did not come back in its boot loader within " +
-                         Duration_Text(timing_.boot_wait) +
-                         (acknowledged ? " after its application accepted the go-to-boot request."
-                                       : "; its application did not answer the go-to-boot "
-                                         "request on port " +
-                                             std::to_string(job_.application_port) + "."));
+    const std::string device = Ipv4_Text(operation.boot.address);
+    const std::string wait = Duration_Text(timing_.boot_wait);
+    return Outcome::Fail(acknowledged ? Say(Boot_Not_Back_Acknowledged, {device, wait})
+                                      : Say(Boot_Not_Back_Silent,
+                                            {device, wait, std::to_string(job_.application_port)}));
 }
 
 Outcome Device_Steps::Start_Application(const std::string& why) {
@@ -147,38 +150,31 @@ Outcome Device_Steps::Start_Application(const std::string& why) {
         engine_.To_Device(Message_Type::Go_To_App, {}),
         [&](const Message& reply) -> Step {
             if (reply.status == Status_Code::No_Firmware)
-                return {Step::Fail,
-                        "The device holds no valid firmware, so its application cannot start: "
-                        "write the firmware first (update option \"Firmware\")."};
+                return {Step::Fail, Say(No_Firmware_To_Start)};
             if (reply.status != Status_Code::Ok)
-                return {Step::Fail, "The device refused to start its application: " +
-                                        std::string(Status_Text(reply.status))};
+                return {Step::Fail,
+                        Say(Refused, {Say(Application_Start), Status_Words(reply.status)})};
             report = Decode_App_Start(reply.payload);
             if (!report)
-                return {Step::Retry, "the device's report on its parameter block is too short "
-                                     "to read"};
+                return {Step::Retry, Say(Start_Report_Short)};
             return {};
         },
-        "the start of the application", 0, false);
+        Say(Application_Start), 0, false);
     if (!outcome.ok())
         return outcome;
     identity_.mode = Device_Mode::Application;
     switch (report->state) {
     case Param_State::Ok:
-        events_.Log("The application started (" + why + "); the parameter block's checksum " +
-                    Hex(report->computed) + " is correct.");
+        events_.Log(Say(Started_Checksum_Ok, {why, Hex(report->computed)}));
         return {};
     case Param_State::No_Bank1:
-        events_.Log("The application started (" + why +
-                    "); the device holds no valid bank 1, so it runs its default configuration.");
+        events_.Log(Say(Started_No_Bank1, {why}));
         return {};
     case Param_State::Checksum_Mismatch:
-        return Outcome::Fail("The application started, but the parameter block (bank 1) has a "
-                             "wrong checksum: it stores " +
-                             Hex(report->stored) + ", its bytes add up to " +
-                             Hex(report->computed) + ".");
+        return Outcome::Fail(
+            Say(Started_Wrong_Checksum, {Hex(report->stored), Hex(report->computed)}));
     }
-    return Outcome::Fail("The device reported an unknown state of its parameter block.");
+    return Outcome::Fail(Say(Unknown_Parameter_State));
 }
 
 Outcome Device_Steps::Open_Session() {
@@ -191,30 +187,24 @@ Outcome Device_Steps::Open_Session() {
                 if (reply.status == Status_Code::Locked)
                     return {};
                 if (reply.status != Status_Code::Ok)
-                    return {Step::Fail, "The device at " + engine_.Device_Text() +
-                                            " refused to open a session: " +
-                                            std::string(Status_Text(reply.status))};
+                    return {Step::Fail, Say(Session_Refused,
+                                            {engine_.Device_Text(), Status_Words(reply.status)})};
                 grant = Decode_Session_Grant(reply.payload);
                 if (!grant)
-                    return {Step::Retry, "the device grants a session without an id"};
+                    return {Step::Retry, Say(Session_Without_Id)};
                 return {};
             },
-            "the opening of the session", 0, false);
+            Say(Session_Opening), 0, false);
         if (!outcome.ok())
             return outcome;
         if (grant) {
             engine_.Set_Session(grant->session);
-            events_.Log("Session " + Hex(grant->session) + " opened with the device at " +
-                        engine_.Device_Text() + ".");
+            events_.Log(Say(Session_Opened, {Hex(grant->session), engine_.Device_Text()}));
             return {};
         }
     }
-    return Outcome::Fail("The device at " + engine_.Device_Text() +
-                         " refused every protection code of the job (<Protections>, for the "
-                         "protected area " +
-                         Hex_Address(job_.address_protection) +
-                         "): it writes, erases, reads and restarts only for an updater that "
-                         "knows its code. Nothing was written.");
+    return Outcome::Fail(
+        Say(Every_Code_Refused, {engine_.Device_Text(), Hex_Address(job_.address_protection)}));
 }
 
 Outcome Device_Steps::Unlock_Protection() {
@@ -229,22 +219,19 @@ Outcome Device_Steps::Unlock_Protection() {
                     return {};
                 }
                 if (reply.status != Status_Code::Ok)
-                    return {Step::Fail, "The device refused the protection code: " +
-                                            std::string(Status_Text(reply.status))};
+                    return {Step::Fail,
+                            Say(Refused, {Say(Protection_Code), Status_Words(reply.status)})};
                 return {};
             },
-            "the protection code");
+            Say(Protection_Code));
         if (!outcome.ok())
             return outcome;
         if (!locked) {
-            events_.Log("The protected area " + Hex_Address(job_.address_protection) +
-                        " is unlocked.");
+            events_.Log(Say(Unlocked, {Hex_Address(job_.address_protection)}));
             return {};
         }
     }
-    return Outcome::Fail("None of the job's protection codes unlocks the device's protected "
-                         "area at " +
-                         Hex_Address(job_.address_protection) + ".");
+    return Outcome::Fail(Say(No_Code_Unlocks, {Hex_Address(job_.address_protection)}));
 }
 
 void Device_Steps::Abort_Write(uint32_t write_id) {
@@ -252,7 +239,7 @@ void Device_Steps::Abort_Write(uint32_t write_id) {
     // abort arrives, since only a commit marks it valid.
     engine_.Exchange_Single(
         engine_.To_Device(Message_Type::Abort, Encode_Payload(Write_Ref{write_id, 0})),
-        [](const Message&) { return Step{}; }, "the abort", 3, false);
+        [](const Message&) { return Step{}; }, Say(Abort), 3, false);
 }
 
 Outcome Device_Steps::Write_File(const Job_Operation& operation, const std::vector<uint8_t>& data) {
@@ -276,14 +263,14 @@ Outcome Device_Steps::Write_File(const Job_Operation& operation, const std::vect
         engine_.To_Device(Message_Type::Open_Write, Encode_Payload(open)),
         [&](const Message& reply) -> Step {
             if (reply.status != Status_Code::Ok)
-                return {Step::Fail, "The device refused to write " + std::to_string(data.size()) +
-                                        " bytes at " + Hex_Address(operation.start_address) + ": " +
-                                        std::string(Status_Text(reply.status))};
+                return {Step::Fail, Say(Write_Refused, {std::to_string(data.size()),
+                                                        Hex_Address(operation.start_address),
+                                                        Status_Words(reply.status)})};
             write_id = reply.sequence;
             return {};
         },
         // Not cut short by Cancel, so that the write id is known for the abort.
-        "the opening of the write", 0, false);
+        Say(Write_Opening), 0, false);
     if (!outcome.ok())
         return outcome;
 
@@ -305,19 +292,19 @@ Outcome Device_Steps::Write_File(const Job_Operation& operation, const std::vect
         [&](size_t index, const Message& reply) -> Step {
             std::optional<Block_Ack> ack = Decode_Block_Ack(reply.payload);
             if (reply.status == Status_Code::Block_Crc)
-                return {Step::Retry, "the device keeps finding the block damaged"};
+                return {Step::Retry, Say(Block_Damaged)};
             if (reply.status == Status_Code::No_Write_Open)
-                return {Step::Restart, std::string(Status_Text(reply.status))};
+                return {Step::Restart, Status_Words(reply.status)};
             if (reply.status != Status_Code::Ok)
-                return {Step::Fail, "The device refused block " + std::to_string(index) + ": " +
-                                        std::string(Status_Text(reply.status))};
+                return {Step::Fail,
+                        Say(Block_Refused, {std::to_string(index), Status_Words(reply.status)})};
             if (!ack || ack->write_id != write_id || ack->index != index)
-                return {Step::Retry, "the device acknowledges other blocks than were sent"};
+                return {Step::Retry, Say(Other_Blocks)};
             const size_t offset = index * block_size;
             events_.Bytes_Done(std::min(block_size, data.size() - offset));
             return {};
         },
-        "the blocks of the file", timing_.max_tries);
+        Say(File_Blocks), timing_.max_tries);
 
     if (outcome.ok() && operation.read_back)
         outcome = Read_Back(operation, operation.start_address, data, true);
@@ -328,26 +315,23 @@ Outcome Device_Steps::Write_File(const Job_Operation& operation, const std::vect
             [&](const Message& reply) -> Step {
                 std::optional<Write_Ref> ref = Decode_Write_Ref(reply.payload);
                 if (reply.status == Status_Code::Missing_Blocks)
-                    return {Step::Restart, "the device misses block " +
-                                               std::to_string(ref ? ref->detail : 0) +
-                                               " at the commit"};
+                    return {Step::Restart,
+                            Say(Block_Missing, {std::to_string(ref ? ref->detail : 0)})};
                 if (reply.status == Status_Code::Crc_Mismatch)
-                    return {Step::Restart, "the device's CRC-32 of the written bytes is " +
-                                               Hex(ref ? ref->detail : 0) + ", the file's " +
-                                               Hex(file_crc)};
+                    return {Step::Restart,
+                            Say(Commit_Crc, {Hex(ref ? ref->detail : 0), Hex(file_crc)})};
                 if (reply.status != Status_Code::Ok)
-                    return {Step::Fail, "The device refused the commit: " +
-                                            std::string(Status_Text(reply.status))};
+                    return {Step::Fail, Say(Refused, {Say(Commit), Status_Words(reply.status)})};
                 return {};
             },
-            "the commit", 0, false);
+            Say(Commit), 0, false);
 
     if (!outcome.ok() && outcome.kind != Outcome::Restart)
         Abort_Write(write_id);
     if (outcome.ok())
-        events_.Log("Written and committed: " + std::to_string(data.size()) + " bytes at " +
-                    Hex_Address(operation.start_address) + ", CRC-32 " + Hex(file_crc) +
-                    (operation.read_back ? ", read back identical." : "."));
+        events_.Log(Say(
+            operation.read_back ? Written_Read_Back : Written,
+            {std::to_string(data.size()), Hex_Address(operation.start_address), Hex(file_crc)}));
     return outcome;
 }
 
@@ -371,30 +355,29 @@ Outcome Device_Steps::Read_Back(const Job_Operation& operation, uint32_t address
         [&](size_t index, const Message& reply) -> Step {
             if (reply.status != Status_Code::Ok)
                 return {Step::Fail,
-                        "The device refused to read back " +
-                            Hex_Address(address + static_cast<uint32_t>(index * block_size)) +
-                            ": " + std::string(Status_Text(reply.status))};
+                        Say(Read_Back_Refused,
+                            {Hex_Address(address + static_cast<uint32_t>(index * block_size)),
+                             Status_Words(reply.status)})};
             std::optional<Read_Reply> data = Decode_Read_Reply(reply.payload);
             const size_t offset = index * block_size;
             const size_t length = std::min(block_size, expected.size() - offset);
             if (!data || data->address != address + offset || data->data.size() != length ||
                 (reply.received_data_crc ? *reply.received_data_crc : Crc32(data->data)) !=
                     data->crc)
-                return {Step::Retry, "the device's read-back answers are damaged"};
+                return {Step::Retry, Say(Read_Back_Damaged)};
             const auto wanted = expected.subspan(offset, length);
             const auto differs = std::mismatch(wanted.begin(), wanted.end(), data->data.begin());
             if (differs.first != wanted.end()) {
                 const size_t at = offset + static_cast<size_t>(differs.first - wanted.begin());
                 return {Step::Fail,
-                        "Read-back differs at " + Hex_Address(address + static_cast<uint32_t>(at)) +
-                            ": the device holds " + Hex(*differs.second, 2) + ", the file " +
-                            Hex(*differs.first, 2) + ". The area stays marked invalid."};
+                        Say(Read_Back_Differs, {Hex_Address(address + static_cast<uint32_t>(at)),
+                                                Hex(*differs.second, 2), Hex(*differs.first, 2)})};
             }
             if (count_progress)
                 events_.Bytes_Done(length);
             return {};
         },
-        "the read-back", timing_.max_tries);
+        Say(Reading_Back), timing_.max_tries);
 }
 
 Outcome Device_Steps::Small_Write(Message_Type type, uint32_t address, uint8_t command,
@@ -403,8 +386,7 @@ Outcome Device_Steps::Small_Write(Message_Type type, uint32_t address, uint8_t c
         engine_.To_Device(type, Encode_Payload(update::Small_Write{address, command, data})),
         [&](const Message& reply) -> Step {
             if (reply.status != Status_Code::Ok)
-                return {Step::Fail, "The device refused " + what + ": " +
-                                        std::string(Status_Text(reply.status))};
+                return {Step::Fail, Say(Refused, {what, Status_Words(reply.status)})};
             return {};
         },
         what, 0, false);
@@ -418,8 +400,8 @@ Outcome Device_Steps::Perform_Operation(const Job_Operation& operation,
         return outcome;
     if (operation.go_to_app_before) {
         if (identity.mode == Device_Mode::Application) {
-            events_.Log("The application already runs.");
-        } else if (!(outcome = Start_Application("before the operation")).ok()) {
+            events_.Log(Say(Already_Runs));
+        } else if (!(outcome = Start_Application(Say(Before_Operation))).ok()) {
             return outcome;
         }
     }
@@ -436,29 +418,28 @@ Outcome Device_Steps::Perform_Operation(const Job_Operation& operation,
         return outcome;
     if (operation.write_css) {
         if (!(outcome = Small_Write(Message_Type::Write_CSS, operation.css_address,
-                                    operation.css_command, {}, "the command-and-status byte"))
+                                    operation.css_command, {}, Say(Css_Byte)))
                  .ok())
             return outcome;
-        events_.Log("Command " + Hex(operation.css_command, 2) + " written to " +
-                    Hex_Address(operation.css_address) + ".");
+        events_.Log(Say(Command_Written,
+                        {Hex(operation.css_command, 2), Hex_Address(operation.css_address)}));
     }
     if (operation.write_internal_data) {
         if (!(outcome = Unlock_Protection()).ok())
             return outcome;
         if (!(outcome = Small_Write(Message_Type::Write_Internal, operation.wid_address,
-                                    operation.wid_command, operation.wid_data, "the internal data"))
+                                    operation.wid_command, operation.wid_data, Say(Internal_Data)))
                  .ok())
             return outcome;
         if (operation.read_back)
             if (!(outcome = Read_Back(operation, operation.wid_address, operation.wid_data, false))
                      .ok())
                 return outcome;
-        events_.Log(std::to_string(operation.wid_data.size()) +
-                    " bytes of internal data written at " + Hex_Address(operation.wid_address) +
-                    ".");
+        events_.Log(Say(Internal_Written, {std::to_string(operation.wid_data.size()),
+                                           Hex_Address(operation.wid_address)}));
     }
     if (operation.go_to_app_after)
-        if (!(outcome = Start_Application("after the operation")).ok())
+        if (!(outcome = Start_Application(Say(After_Operation))).ok())
             return outcome;
     return {};
 }

@@ -10,8 +10,10 @@
 #include "update/protocol/update_protocol.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zr9::update {
@@ -52,7 +54,11 @@ public:
 
     Exchange_Engine& engine() { return engine_; }
 
+    // Entry `index` of the engine's texts with its values.
+    std::string Say(int index, std::initializer_list<std::string_view> values = {}) const;
+
 private:
+    std::string Status_Words(Status_Code status) const;
     std::chrono::milliseconds Since(Clock::time_point start) const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(engine_.Now() - start);
     }

@@ -1,5 +1,7 @@
 #include "update/protocol/exchange.h"
 
+#include "update/protocol/updater_texts.h"
+
 #include <algorithm>
 #include <bit>
 #include <random>
@@ -16,15 +18,14 @@ uint32_t New_Session() {
 }
 
 Exchange_Engine::Exchange_Engine(Datagram_Link& link, const Transfer_Timing& timing,
-                                 const std::atomic<bool>& cancel, uint32_t session,
-                                 Now_Function now)
-    : link_(link), timing_(timing), cancel_(cancel), now_(std::move(now)), estimate_(timing),
-      session_(session) {}
+                                 const Text_Source& texts, const std::atomic<bool>& cancel,
+                                 uint32_t session, Now_Function now)
+    : link_(link), timing_(timing), texts_(texts), cancel_(cancel), now_(std::move(now)),
+      estimate_(timing), session_(session) {}
 
-std::string Not_Authorized_Text(const std::string& device, const std::string& what) {
-    return "The device at " + device + " refused " + what +
-           ": it no longer takes this updater's requests, because another updater opened a "
-           "session with it since. An area whose write was begun stays marked invalid.";
+std::string Not_Authorized_Text(const std::string& device, const std::string& what,
+                                const Text_Source& texts) {
+    return updater_text::Worded(texts, updater_text::Not_Authorized, {device, what});
 }
 
 Message Exchange_Engine::New_Message(Message_Type type) {
@@ -188,11 +189,11 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
             if (!entry.used || entry.sequence != reply->sequence || entry.type != reply->type)
                 continue;
             if (reply->version != Protocol_Version)
-                return Outcome::Fail(Version_Refused_Text(Device_Text(), reply->version));
+                return Outcome::Fail(Version_Refused_Text(Device_Text(), reply->version, texts_));
             if (reply->status == Status_Code::No_Session)
-                return {Outcome::Restart, std::string(Status_Text(reply->status))};
+                return {Outcome::Restart, Status_Text(reply->status, texts_)};
             if (reply->status == Status_Code::Not_Authorized)
-                return Outcome::Fail(Not_Authorized_Text(Device_Text(), what));
+                return Outcome::Fail(Not_Authorized_Text(Device_Text(), what, texts_));
             const Step step = on_reply(entry.index, *reply);
             switch (step.kind) {
             case Step::Done:
@@ -226,8 +227,9 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
             if (!entry.used || entry.deadline > now)
                 continue;
             if (entry.tries >= max_tries) {
-                std::string message = "no answer from the device at " + Device_Text() + " to " +
-                                      what + " after " + std::to_string(entry.tries) + " tries";
+                std::string message =
+                    updater_text::Worded(texts_, updater_text::No_Answer_To,
+                                         {Device_Text(), what, std::to_string(entry.tries)});
                 if (!last_send_error_.empty())
                     message += " (" + last_send_error_ + ")";
                 Outcome silent = Outcome::Fail(message);

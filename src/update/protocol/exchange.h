@@ -54,15 +54,18 @@ struct Request {
 uint32_t New_Session();
 
 // The failure when the device holds another updater's session instead of ours.
-std::string Not_Authorized_Text(const std::string& device, const std::string& what);
+std::string Not_Authorized_Text(const std::string& device, const std::string& what,
+                                const Text_Source& texts);
 
 class Exchange_Engine {
 public:
     using Now_Function = std::function<Clock::time_point()>;
 
+    // `texts` words every message of the exchange and of the steps that use it.
     Exchange_Engine(
-        Datagram_Link& link, const Transfer_Timing& timing, const std::atomic<bool>& cancel,
-        uint32_t session, Now_Function now = [] { return Clock::now(); });
+        Datagram_Link& link, const Transfer_Timing& timing, const Text_Source& texts,
+        const std::atomic<bool>& cancel, uint32_t session,
+        Now_Function now = [] { return Clock::now(); });
 
     // Sends the requests 0 to count-1 that `make` builds, at most `window` of them unanswered
     // at a time, and hands each reply to `on_reply`. Ends when every request was answered
@@ -94,6 +97,7 @@ public:
     }
 
     Clock::time_point Now() const { return now_(); }
+    const Text_Source& texts() const { return texts_; }
     bool cancelled() const { return cancel_; }
     const Timeout_Estimate& estimate() const { return estimate_; }
     const Endpoint& last_reply_from() const { return last_reply_from_; }
@@ -110,6 +114,7 @@ private:
 
     Datagram_Link& link_;
     const Transfer_Timing& timing_;
+    const Text_Source& texts_;
     const std::atomic<bool>& cancel_;
     Now_Function now_;
     Timeout_Estimate estimate_;

@@ -15,9 +15,9 @@
 namespace zr9::update {
 
 // Why `operation`, whose file has `size` bytes, does not fit the device that answered with
-// `identity`; empty when it fits.
+// `identity`, in the language of `texts`; empty when it fits.
 std::string Check_Fits(const Update_Job& job, const Job_Operation& operation, size_t size,
-                       const Device_Identity& identity);
+                       const Device_Identity& identity, const Text_Source& texts);
 
 // Greets each device of the job once (`files` holds the bytes of each operation's file) and
 // checks every operation on it with Check_Fits.

@@ -2,6 +2,7 @@
 
 #include "common/crc32.h"
 #include "common/little_endian.h"
+#include "update/protocol/updater_texts.h"
 
 #include <cstdio>
 
@@ -125,37 +126,15 @@ std::string_view Type_Name(Message_Type type) {
     return "unknown message";
 }
 
-std::string_view Status_Text(Status_Code status) {
-    switch (status) {
-    case Status_Code::Ok:
-        return "done";
-    case Status_Code::Bad_Request:
-        return "the request is malformed";
-    case Status_Code::Unsupported_Version:
-        return "the device speaks another protocol version";
-    case Status_Code::Wrong_Mode:
-        return "the device is not in its boot loader";
-    case Status_Code::No_Session:
-        return "the device has no session with this updater (it restarted)";
-    case Status_Code::Out_Of_Area:
-        return "the address or length lies outside the device's memory areas";
-    case Status_Code::No_Write_Open:
-        return "no write is open on the device";
-    case Status_Code::Missing_Blocks:
-        return "blocks of the file are missing on the device";
-    case Status_Code::Crc_Mismatch:
-        return "the CRC-32 of the written data differs from the file's";
-    case Status_Code::Block_Crc:
-        return "the block's CRC-32 is wrong";
-    case Status_Code::Locked:
-        return "the area is protected and the session is not unlocked";
-    case Status_Code::No_Firmware:
-        return "the device holds no valid firmware to start";
-    case Status_Code::Not_Authorized:
-        return "the device takes this request only in the session it opened for the protection "
-               "code, from the address that opened it";
-    }
-    return "unknown status";
+// The statuses' texts stand in Status_Code's order, the unknown status's right after them.
+static_assert(static_cast<int>(Status_Code::Not_Authorized) + 1 == updater_text::Status_Count);
+static_assert(updater_text::Status_Ok + updater_text::Status_Count == updater_text::Status_Unknown);
+
+std::string Status_Text(Status_Code status, const Text_Source& texts) {
+    const int code = static_cast<int>(status);
+    return texts.Get_Text(code >= 0 && code < updater_text::Status_Count
+                              ? updater_text::Status_Ok + code
+                              : updater_text::Status_Unknown);
 }
 
 std::string_view Area_Name(Area_Id area) {
@@ -168,6 +147,18 @@ std::string_view Area_Name(Area_Id area) {
         return "bank 2";
     }
     return "unknown area";
+}
+
+std::string Area_Text(Area_Id area, const Text_Source& texts) {
+    switch (area) {
+    case Area_Id::Firmware:
+        return texts.Get_Text(updater_text::Area_Firmware);
+    case Area_Id::Bank1:
+        return texts.Get_Text(updater_text::Area_Bank1);
+    case Area_Id::Bank2:
+        return texts.Get_Text(updater_text::Area_Bank2);
+    }
+    return texts.Get_Text(updater_text::Area_Unknown);
 }
 
 namespace {
@@ -545,13 +536,14 @@ std::optional<Session_Grant> Decode_Session_Grant(std::span<const uint8_t> paylo
     return If_Read(reader, value);
 }
 
-std::string Version_Refused_Text(const std::string& device, uint8_t device_version) {
+std::string Version_Refused_Text(const std::string& device, uint8_t device_version,
+                                 const Text_Source& texts) {
+    using namespace updater_text;
     std::string text =
-        "the device at " + device + " speaks version " + std::to_string(device_version) +
-        " of the update protocol; this updater speaks version " + std::to_string(Protocol_Version);
+        Worded(texts, Version_Refused,
+               {device, std::to_string(device_version), std::to_string(Protocol_Version)});
     if (device_version < Protocol_Version)
-        text += ". Its boot loader is older than the protection of writes by the job's code: "
-                "update it with the updater that came with it, then use this one";
+        text = Worded(texts, Version_Older, {text});
     return text;
 }
 

@@ -4,6 +4,8 @@
 // laid out.
 #pragma once
 
+#include "common/result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -75,9 +77,9 @@ enum class Status_Code : uint8_t {
     Not_Authorized = 12,
 };
 
-// Words for the log and for error messages.
+// Words for the log and for error messages; a status in the language of `texts`.
 std::string_view Type_Name(Message_Type type);
-std::string_view Status_Text(Status_Code status);
+std::string Status_Text(Status_Code status, const Text_Source& texts);
 
 inline constexpr uint8_t Reply_Flag = 0x01;
 
@@ -115,7 +117,10 @@ enum class Device_Mode : uint8_t { Boot = 0, Application = 1 };
 
 enum class Area_Id : uint8_t { Firmware = 0, Bank1 = 1, Bank2 = 2 };
 inline constexpr size_t Area_Count = 3;
+// The device's own name of an area, for its log.
 std::string_view Area_Name(Area_Id area);
+// The area as the updater names it to the user, in the language of `texts`.
+std::string Area_Text(Area_Id area, const Text_Source& texts);
 
 struct Memory_Area {
     Area_Id id = Area_Id::Firmware;
@@ -240,7 +245,8 @@ std::optional<Session_Grant> Decode_Session_Grant(std::span<const uint8_t> paylo
 std::optional<App_Start> Decode_App_Start(std::span<const uint8_t> payload);
 
 // What the updater says when the device answers in another version of the protocol.
-std::string Version_Refused_Text(const std::string& device, uint8_t device_version);
+std::string Version_Refused_Text(const std::string& device, uint8_t device_version,
+                                 const Text_Source& texts);
 
 // "0x07000" style, five hex digits at least, as the job writes addresses.
 std::string Hex_Address(uint32_t address);

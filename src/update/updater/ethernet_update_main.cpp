@@ -1,11 +1,16 @@
 // Ethernet_Update: writes the firmware and the configuration banks into a ZR9 over UDP, as
 // Ethernet_Update.xml beside it says. Started without arguments by the configurator; a window
-// shows the progress, or plain text where there is no display. Where the window is a program
+// shows the progress, or plain text where there is no display, in the configurator's language
+// (Quillon.xml of the workspace, the folder this program lies in). Where the window is a program
 // of its own (Ethernet_Update_Window beside this one), this program becomes that one when a
 // window is to show, and loads no Qt library itself.
+#include "app/settings_file.h"
 #include "common/command_line.h"
 #include "common/start_program.h"
 #include "common/utf8_path.h"
+#include "state/program_state.h"
+#include "text/text_table.h"
+#include "update/protocol/updater_texts.h"
 #include "update/updater/job_reader.h"
 #include "update/updater/keep_history.h"
 #include "update/updater/run_update.h"
@@ -28,12 +33,26 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* Usage =
-    "Usage: Ethernet_Update [--job FILE] [--headless] [--retry-ms MS] [--tries N]\n"
-    "  --job FILE     the update job (default: Ethernet_Update.xml beside this program)\n"
-    "  --headless     progress as text, no window (also without a display)\n"
-    "  --retry-ms MS  first retransmission time-out (default 200; the others scale with it)\n"
-    "  --tries N      sends of one request before giving up (default 10)\n"
+    "Usage: Ethernet_Update [--job FILE] [--language NAME] [--headless] [--retry-ms MS]\n"
+    "                       [--tries N]\n"
+    "  --job FILE       the update job (default: Ethernet_Update.xml beside this program)\n"
+    "  --language NAME  the language of LANGUAGE/NAME.lng beside this program (default: the\n"
+    "                   configurator's, from Quillon.xml beside this program)\n"
+    "  --headless       progress as text, no window (also without a display)\n"
+    "  --retry-ms MS    first retransmission time-out (default 200; the others scale with it)\n"
+    "  --tries N        sends of one request before giving up (default 10)\n"
     "Faults on every datagram sent, for trials:\n";
+
+// The texts in the configurator's language: the Current_Language of Quillon.xml in `workspace`,
+// unless `language` names one. Without the settings file, or without the language's file, the
+// updater speaks English, as the configurator does.
+zr9::Text_Table Updater_Texts(const fs::path& workspace, std::string language) {
+    if (language.empty())
+        language = zr9::Read_Settings_File(workspace / zr9::Settings_File_Name).Current_Language;
+    zr9::Text_Table texts;
+    zr9::Load_Language(texts, workspace / zr9::Language_Folder_Name, language);
+    return texts;
+}
 
 bool Has_Display() {
 #ifdef _WIN32
@@ -53,6 +72,7 @@ bool Has_Display() {
 // of an operation.
 class Console_Events : public zr9::Update_Events {
 public:
+    explicit Console_Events(const zr9::Text_Source& texts) : texts_(texts) {}
     void Log(const std::string& line) override {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
@@ -65,10 +85,11 @@ public:
             return;
         operation_ = progress.operation;
         tenth_ = tenth;
-        Log("  " + zr9::Progress_Text(progress));
+        Log("  " + zr9::Progress_Text(progress, texts_));
     }
 
 private:
+    const zr9::Text_Source& texts_;
     size_t operation_ = SIZE_MAX;
     uint64_t tenth_ = 0;
 };
@@ -80,19 +101,20 @@ int Usage_Error(const std::string& message) {
 }
 
 int Run_Headless(const fs::path& job_file, const zr9::Transfer_Timing& timing,
-                 const zr9::Fault_Settings& faults) {
-    zr9::Result<zr9::Update_Job> job = zr9::Read_Update_Job(job_file);
+                 const zr9::Fault_Settings& faults, const zr9::Text_Source& texts) {
+    zr9::Result<zr9::Update_Job> job = zr9::Read_Update_Job(job_file, texts);
     if (!job) {
-        std::fprintf(stderr, "Ethernet_Update: %s\nNothing was sent to the device.\n",
-                     job.error().Describe().c_str());
+        std::fprintf(stderr, "Ethernet_Update: %s\n%s\n", job.error().Describe(&texts).c_str(),
+                     texts.Get_Text(zr9::updater_text::Nothing_Sent).c_str());
         return zr9::Updater_Exit_Bad_Job;
     }
-    std::printf("%s\n", job->title.empty() ? "Ethernet Update" : job->title.c_str());
-    Console_Events events;
+    std::printf("%s\n", job->title.empty() ? texts.Get_Text(zr9::updater_text::Title).c_str()
+                                           : job->title.c_str());
+    Console_Events events(texts);
     std::atomic<bool> cancel{false};
     const zr9::Update_Result result =
-        zr9::Run_Update_Over_Udp(*job, timing, faults, events, cancel);
-    zr9::Keep_Update_History(*job, result, events);
+        zr9::Run_Update_Over_Udp(*job, timing, faults, texts, events, cancel);
+    zr9::Keep_Update_History(*job, result, texts, events);
     return zr9::Updater_Exit_Code(result.outcome);
 }
 
@@ -102,6 +124,7 @@ int main(int argc, char** argv) {
     zr9::Use_Byte_Exact_Console();
     const std::vector<std::string> args = zr9::Utf8_Arguments(argc, argv);
     fs::path job_file;
+    std::string language;
     bool headless = false;
     zr9::Transfer_Timing timing;
     zr9::Fault_Settings faults;
@@ -138,6 +161,8 @@ int main(int argc, char** argv) {
         bool ok = true;
         if (name == "--job")
             job_file = zr9::Path_From_Utf8(value);
+        else if (name == "--language")
+            language = value;
         else if (name == "--retry-ms")
             ok = number(retry_ms, 1, 60000);
         else if (name == "--tries")
@@ -151,13 +176,15 @@ int main(int argc, char** argv) {
     if (retry_ms > 0 || tries > 0)
         timing = zr9::Transfer_Timing::From_Initial(
             std::chrono::milliseconds(retry_ms > 0 ? retry_ms : 200), tries > 0 ? tries : 10);
+    const fs::path workspace = zr9::Program_Folder(argv[0]);
     if (job_file.empty())
-        job_file = zr9::Program_Folder(argv[0]) / "Ethernet_Update.xml";
+        job_file = workspace / "Ethernet_Update.xml";
 
 #ifdef ZR9_UPDATER_UI
     if (!headless && Has_Display()) {
         QApplication application(argc, argv);
-        zr9::ui::Updater_Window window(job_file, {timing, faults});
+        const zr9::Text_Table texts = Updater_Texts(workspace, language);
+        zr9::ui::Updater_Window window(job_file, {timing, faults}, texts);
         window.show();
         window.Start();
         application.exec();
@@ -177,5 +204,5 @@ int main(int argc, char** argv) {
     (void)Has_Display;
 #endif
     (void)headless;
-    return Run_Headless(job_file, timing, faults);
+    return Run_Headless(job_file, timing, faults, Updater_Texts(workspace, language));
 }

@@ -5,6 +5,7 @@
 #include "common/utf8_path.h"
 #include "common/value_rules.h"
 #include "common/xml_file.h"
+#include "update/protocol/updater_texts.h"
 
 #include <algorithm>
 #include <system_error>
@@ -12,6 +13,7 @@
 namespace zr9 {
 
 namespace fs = std::filesystem;
+using namespace updater_text;
 
 namespace {
 
@@ -35,10 +37,17 @@ std::string Normalised(std::string_view bytes) {
 
 class Job_Parser {
 public:
-    Job_Parser(const fs::path& file, std::string text) : file_(file), text_(std::move(text)) {}
+    Job_Parser(const fs::path& file, std::string text, const Text_Source& texts)
+        : file_(file), text_(std::move(text)), texts_(texts) {}
+
+    std::string Say(int index, std::initializer_list<std::string_view> values = {}) const {
+        return Worded(texts_, index, values);
+    }
 
     Error Fail(pugi::xml_node at, const std::string& message) const {
-        return Error{prefix_ + message, file_, Line(at)};
+        return Error{operation_ > 0 ? Say(Operation_Prefix, {std::to_string(operation_), message})
+                                    : message,
+                     file_, Line(at)};
     }
 
     int Line(pugi::xml_node node) const {
@@ -48,13 +57,14 @@ public:
         return 1 + static_cast<int>(std::count(text_.begin(), end, '\n'));
     }
 
-    void Set_Prefix(std::string prefix) { prefix_ = std::move(prefix); }
+    // The operation (1-based) the errors from now on are about; 0 for the job itself.
+    void Set_Operation(size_t operation) { operation_ = operation; }
 
     // The text of a required element.
     Result<std::string> Text(pugi::xml_node parent, const char* name) const {
         pugi::xml_node element = parent.child(name);
         if (!element)
-            return Fail(parent, "<" + std::string(name) + "> is missing");
+            return Fail(parent, Say(Element_Missing, {name}));
         return std::string(element.text().get());
     }
 
@@ -74,10 +84,10 @@ public:
         const int32_t first = Read_Int(text, -1);
         const int32_t second = Read_Int(text, -2);
         if (first != second)
-            return Fail(at, "<" + std::string(name) + "> \"" + text + "\" is not a number");
+            return Fail(at, Say(Not_A_Number, {name, text}));
         if (first < low || first > high)
-            return Fail(at, "<" + std::string(name) + "> \"" + text + "\" is out of range (" +
-                                std::to_string(low) + " to " + std::to_string(high) + ")");
+            return Fail(at,
+                        Say(Out_Of_Range, {name, text, std::to_string(low), std::to_string(high)}));
         return static_cast<int64_t>(first);
     }
 
@@ -89,7 +99,7 @@ public:
         if (Trim_Blanks(text).empty() && fallback)
             return *fallback;
         if (!element)
-            return Fail(parent, "<" + std::string(name) + "> is missing");
+            return Fail(parent, Say(Element_Missing, {name}));
         Result<int64_t> port = Number_Text(element, name, text, 1, 65535);
         if (!port)
             return port.error();
@@ -105,15 +115,14 @@ public:
         if (Trim_Blanks(text).empty() && fallback)
             return *fallback;
         if (!element)
-            return Fail(parent, "<" + std::string(name) + "> is missing");
+            return Fail(parent, Say(Element_Missing, {name}));
         const Split_Address split = Split_IP_Address(text);
         uint32_t address = 0;
         if (split.valid)
             for (const std::string& octet : split.octets)
                 address = (address << 8) | static_cast<uint32_t>(Read_Int(octet, 0));
         if (!split.valid || !Is_Device_Address(address))
-            return Fail(element, "<" + std::string(name) + "> \"" + text +
-                                     "\" is not a usable IPv4 address of a device");
+            return Fail(element, Say(Not_A_Device_Address, {name, text}));
         return address;
     }
 
@@ -132,23 +141,22 @@ public:
             const std::string item(Trim_Blanks(rest.substr(0, comma)));
             Result<int64_t> value = Number_Text(parent.child(name), name, item, 0, 255);
             if (!value)
-                return Fail(parent.child(name), "<" + std::string(name) + "> \"" + *text +
-                                                    "\" is not a list of bytes (\"" + item +
-                                                    "\" is not 0 to 255)");
+                return Fail(parent.child(name), Say(Not_A_Byte_List, {name, *text, item}));
             bytes.push_back(static_cast<uint8_t>(*value));
             if (comma == std::string_view::npos)
                 break;
             rest.remove_prefix(comma + 1);
         }
         if (bytes.size() > 64)
-            return Fail(parent.child(name), "<" + std::string(name) + "> holds more than 64 bytes");
+            return Fail(parent.child(name), Say(Too_Many_Bytes, {name}));
         return bytes;
     }
 
 private:
     fs::path file_;
     std::string text_;
-    std::string prefix_;
+    const Text_Source& texts_;
+    size_t operation_ = 0;
 };
 
 #define ZR9_TAKE(target, expression)                                                               \
@@ -174,15 +182,15 @@ Result<Job_Operation> Read_Operation(const Job_Parser& parser, pugi::xml_node no
     std::string name;
     ZR9_TAKE(name, parser.Text(node, "Ope_FileName"));
     if (Trim_Blanks(name).empty())
-        return parser.Fail(node.child("Ope_FileName"), "<Ope_FileName> names no file");
+        return parser.Fail(node.child("Ope_FileName"), parser.Say(No_File_Named));
     operation.file = Path_From_Utf8(name);
     if (operation.file.is_relative())
         operation.file = job.file.parent_path() / operation.file;
     const std::optional<uintmax_t> size = file_size(operation.file);
     if (!size)
-        return parser.Fail(node.child("Ope_FileName"), "the file to write does not exist: " + name);
+        return parser.Fail(node.child("Ope_FileName"), parser.Say(File_Missing, {name}));
     if (*size == 0)
-        return parser.Fail(node.child("Ope_FileName"), "the file to write is empty: " + name);
+        return parser.Fail(node.child("Ope_FileName"), parser.Say(File_Empty, {name}));
 
     ZR9_TAKE(operation.start_address, parser.Number(node, "Ope_Start_Address", 0, INT32_MAX));
     pugi::xml_node memory_type = node.child("Ope_Memory_Type");
@@ -203,8 +211,7 @@ Result<Job_Operation> Read_Operation(const Job_Parser& parser, pugi::xml_node no
         ZR9_TAKE(operation.wid_data, parser.Byte_List(node, "Ope_WID_Data"));
     }
     if ((operation.write_internal_data || operation.protection_enabled) && job.protections.empty())
-        return parser.Fail(node, "the operation writes protected memory, but the job lists no "
-                                 "<Protection> code");
+        return parser.Fail(node, parser.Say(No_Protection_Code));
     operation.go_to_app_after = Job_Parser::Flag(node, "Ope_GoToApp_After");
     return operation;
 }
@@ -220,27 +227,27 @@ std::optional<uintmax_t> Size_On_Disk(const fs::path& file) {
 
 } // namespace
 
-Result<Update_Job> Read_Update_Job(const fs::path& file) {
+Result<Update_Job> Read_Update_Job(const fs::path& file, const Text_Source& texts) {
     std::error_code error;
     if (!fs::exists(file, error))
-        return Error{"the update job file does not exist", file, 0};
+        return Error{texts.Get_Text(Job_Missing), file, 0};
     Result<std::string> bytes = Read_Whole_File(file);
     if (!bytes)
         return bytes.error();
-    return Parse_Update_Job(*bytes, file, Size_On_Disk);
+    return Parse_Update_Job(*bytes, file, Size_On_Disk, texts);
 }
 
 Result<Update_Job> Parse_Update_Job(std::string_view bytes, const fs::path& file,
-                                    const File_Size_Function& file_size) {
+                                    const File_Size_Function& file_size, const Text_Source& texts) {
     const std::string text = Normalised(bytes);
     Result<Xml_Document> document = Parse_Xml(text, file);
     if (!document)
         return document.error();
 
-    Job_Parser parser(file, text);
+    Job_Parser parser(file, text, texts);
     pugi::xml_node root = First_Top_Level_Node(**document);
     if (root.type() != pugi::node_element || std::string_view(root.name()) != "Ethernet_Update")
-        return parser.Fail(root, "is not an update job: its first node is not <Ethernet_Update>");
+        return parser.Fail(root, parser.Say(Not_A_Job));
 
     Update_Job job;
     job.file = file;
@@ -248,9 +255,9 @@ Result<Update_Job> Parse_Update_Job(std::string_view bytes, const fs::path& file
     int64_t version = 0;
     ZR9_TAKE(version, parser.Number(root, "Version", INT32_MIN, INT32_MAX));
     if (version != Job_Version)
-        return parser.Fail(root.child("Version"), "<Version> " + std::to_string(version) +
-                                                      " is not supported; this updater reads " +
-                                                      std::to_string(Job_Version));
+        return parser.Fail(root.child("Version"),
+                           parser.Say(Version_Unsupported,
+                                      {std::to_string(version), std::to_string(Job_Version)}));
     ZR9_TAKE(job.device_text, parser.Text(root, "IP_Address_Dev"));
     ZR9_TAKE(job.device_address, parser.Address(root, "IP_Address_Dev", std::nullopt));
     ZR9_TAKE(job.application_port, parser.Port(root, "Application_Port", std::nullopt));
@@ -268,15 +275,15 @@ Result<Update_Job> Parse_Update_Job(std::string_view bytes, const fs::path& file
 
     pugi::xml_node operations = root.child("Operations");
     if (!operations)
-        return parser.Fail(root, "<Operations> is missing");
+        return parser.Fail(root, parser.Say(Element_Missing, {"Operations"}));
     for (pugi::xml_node node : operations.children("Operation")) {
-        parser.Set_Prefix("operation " + std::to_string(job.operations.size() + 1) + ": ");
+        parser.Set_Operation(job.operations.size() + 1);
         Result<Job_Operation> operation = Read_Operation(parser, node, job, file_size);
         if (!operation)
             return operation.error();
         job.operations.push_back(std::move(operation).value());
     }
-    parser.Set_Prefix("");
+    parser.Set_Operation(0);
     if (const std::string project = root.child("Project_Folder").text().get();
         !Trim_Blanks(project).empty()) {
         job.project_folder = Path_From_Utf8(project);
@@ -284,7 +291,7 @@ Result<Update_Job> Parse_Update_Job(std::string_view bytes, const fs::path& file
             job.project_folder = job.file.parent_path() / job.project_folder;
     }
     if (job.operations.empty())
-        return parser.Fail(operations, "the job lists no <Operation>: there is nothing to write");
+        return parser.Fail(operations, parser.Say(No_Operations));
     return job;
 }
 

@@ -20,8 +20,8 @@ inline constexpr int Job_Version = 1000;
 // a missing or malformed file, a missing element, a number that Read_Int cannot read or that
 // is out of range, an unusable device address, a file to write that does not exist or is
 // empty, a job without operations. File names that are not absolute are taken from the job
-// file's folder.
-Result<Update_Job> Read_Update_Job(const std::filesystem::path& file);
+// file's folder. An error is worded by `texts`.
+Result<Update_Job> Read_Update_Job(const std::filesystem::path& file, const Text_Source& texts);
 
 // The size of a file that an operation writes; none when there is no such regular file.
 using File_Size_Function = std::function<std::optional<uintmax_t>(const std::filesystem::path&)>;
@@ -29,6 +29,6 @@ using File_Size_Function = std::function<std::optional<uintmax_t>(const std::fil
 // The same from the job file's bytes. `file` names the job in errors and gives the folder of
 // relative names; `file_size` answers for the files the operations write.
 Result<Update_Job> Parse_Update_Job(std::string_view bytes, const std::filesystem::path& file,
-                                    const File_Size_Function& file_size);
+                                    const File_Size_Function& file_size, const Text_Source& texts);
 
 } // namespace zr9

@@ -12,11 +12,10 @@
 
 namespace zr9 {
 
-// Keeps the entry and tells the log either way. A failure does not undo the update, which the
-// device has taken; it is told as such. None when there is nothing to keep.
-std::optional<Result<History_Entry>> Keep_Update_History(const Update_Job& job,
-                                                         const Update_Result& result,
-                                                         Update_Events& events,
-                                                         const History_Clock& clock = {});
+// Keeps the entry and tells the log either way, in the words of `texts`. A failure does not undo
+// the update, which the device has taken; it is told as such. None when there is nothing to keep.
+std::optional<Result<History_Entry>>
+Keep_Update_History(const Update_Job& job, const Update_Result& result, const Text_Source& texts,
+                    Update_Events& events, const History_Clock& clock = {});
 
 } // namespace zr9

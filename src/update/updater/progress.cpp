@@ -1,6 +1,7 @@
 #include "update/updater/progress.h"
 
 #include "update/protocol/duration_text.h"
+#include "update/protocol/updater_texts.h"
 
 namespace zr9 {
 
@@ -28,16 +29,18 @@ void Progress_Meter::Report(bool force) {
     events_.Progress(progress_);
 }
 
-std::string Progress_Text(const Update_Progress& progress) {
+std::string Progress_Text(const Update_Progress& progress, const Text_Source& texts) {
+    using namespace updater_text;
     auto percent = [](uint64_t done, uint64_t total) {
-        return total == 0 ? 100 : static_cast<int>(done * 100 / total);
+        return std::to_string(total == 0 ? 100 : static_cast<int>(done * 100 / total));
     };
-    std::string text = "operation " + std::to_string(progress.operation + 1) + "/" +
-                       std::to_string(progress.operations) + "  " +
-                       std::to_string(percent(progress.operation_done, progress.operation_total)) +
-                       "%  overall " + std::to_string(percent(progress.done, progress.total)) + "%";
+    std::string text =
+        Worded(texts, Progress_Line,
+               {std::to_string(progress.operation + 1), std::to_string(progress.operations),
+                percent(progress.operation_done, progress.operation_total),
+                percent(progress.done, progress.total)});
     if (progress.remaining)
-        text += "  " + Duration_Text(*progress.remaining) + " left";
+        text += "  " + Worded(texts, Progress_Left, {Duration_Text(*progress.remaining)});
     return text;
 }
 

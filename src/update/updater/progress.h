@@ -3,6 +3,8 @@
 // `progress_interval`, and the line the console prints.
 #pragma once
 
+#include "common/result.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -66,7 +68,7 @@ private:
     Clock::time_point last_report_;
 };
 
-// One line of progress: "operation 1/3  42%  overall 14%  3.1 s left".
-std::string Progress_Text(const Update_Progress& progress);
+// One line of progress: "operation 1/3  42%  overall 14%  3.1 s left", worded by `texts`.
+std::string Progress_Text(const Update_Progress& progress, const Text_Source& texts);
 
 } // namespace zr9

@@ -8,12 +8,14 @@
 #include "update/protocol/exchange.h"
 #include "update/protocol/memory_map_check.h"
 #include "update/protocol/update_protocol.h"
+#include "update/protocol/updater_texts.h"
 
 #include <vector>
 
 namespace zr9 {
 
 using namespace update;
+using namespace updater_text;
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,10 +25,11 @@ namespace {
 class Updater : public Step_Events {
 public:
     Updater(const Update_Job& job, Datagram_Link& link, const Transfer_Timing& timing,
-            Update_Events& events, const std::atomic<bool>& cancel, uint32_t session,
-            const Exchange_Engine::Now_Function& now)
-        : job_(job), timing_(timing), events_(events), engine_(link, timing, cancel, session, now),
-          steps_(engine_, job, timing, *this), meter_(events, timing.progress_interval, now) {}
+            const Text_Source& texts, Update_Events& events, const std::atomic<bool>& cancel,
+            uint32_t session, const Exchange_Engine::Now_Function& now)
+        : job_(job), timing_(timing), texts_(texts), events_(events),
+          engine_(link, timing, texts, cancel, session, now), steps_(engine_, job, timing, *this),
+          meter_(events, timing.progress_interval, now) {}
 
     // `files`: the bytes of each operation's file, in the job's order.
     Update_Result Run(const std::vector<std::vector<uint8_t>>& files);
@@ -39,8 +42,13 @@ private:
         return Utf8_From_Path(job_.operations[index].file.filename());
     }
 
+    std::string Say(int index, std::initializer_list<std::string_view> values = {}) const {
+        return Worded(texts_, index, values);
+    }
+
     const Update_Job& job_;
     const Transfer_Timing& timing_;
+    const Text_Source& texts_;
     Update_Events& events_;
     Exchange_Engine engine_;
     Device_Steps steps_;
@@ -51,9 +59,9 @@ Update_Result Updater::Run(const std::vector<std::vector<uint8_t>>& files) {
     Update_Result result;
     meter_.Start();
     if (files.size() != job_.operations.size()) {
-        result.message = "The update has " + std::to_string(files.size()) + " files for " +
-                         std::to_string(job_.operations.size()) +
-                         " operations. Nothing was written.";
+        result.message = Say(Files_For_Operations, {std::to_string(files.size()),
+                                                    std::to_string(job_.operations.size())}) +
+                         " " + Say(Nothing_Written);
         return result;
     }
     for (size_t index = 0; index < files.size(); ++index)
@@ -78,36 +86,36 @@ Update_Result Updater::Run(const std::vector<std::vector<uint8_t>>& files) {
             meter_.progress().operation_done = 0;
             meter_.progress().operation_total = files[index].size() * (operation.read_back ? 2 : 1);
             meter_.progress().done = done_before;
-            events_.Log("Operation " + std::to_string(index + 1) + " of " +
-                        std::to_string(job_.operations.size()) + ": " + File_Name(index) + " (" +
-                        std::to_string(files[index].size()) + " bytes) to " +
-                        Hex_Address(operation.start_address) + ".");
+            events_.Log(Say(Operation_Start,
+                            {std::to_string(index + 1), std::to_string(job_.operations.size()),
+                             File_Name(index), std::to_string(files[index].size()),
+                             Hex_Address(operation.start_address)}));
             meter_.Report(true);
             outcome = steps_.Perform_Operation(operation, files[index]);
             if (outcome.kind != Outcome::Restart)
                 break;
             if (attempt >= timing_.restarts) {
-                outcome = Outcome::Fail("Operation " + std::to_string(index + 1) +
-                                        " failed: " + outcome.message + ", " +
-                                        std::to_string(attempt + 1) + " times.");
+                outcome = Outcome::Fail(
+                    Say(Operation_Failed_Times,
+                        {std::to_string(index + 1), outcome.message, std::to_string(attempt + 1)}));
                 break;
             }
-            events_.Log("The operation starts again: " + outcome.message + ".");
+            events_.Log(Say(Operation_Again, {outcome.message}));
         }
         meter_.Report(true);
     }
 
     if (outcome.kind == Outcome::Cancelled)
-        return finish(Update_Outcome::Cancelled,
-                      "Cancelled. An area whose write was begun stays marked invalid on the "
-                      "device until it is written again.");
+        return finish(Update_Outcome::Cancelled, Say(Cancelled_Invalid));
     if (!outcome.ok())
         return finish(Update_Outcome::Failed, outcome.message);
-    std::string message = "Update complete: " + std::to_string(job_.operations.size()) +
-                          (job_.operations.size() == 1 ? " operation" : " operations") + " in " +
-                          Duration_Text(meter_.Elapsed());
+    const std::string elapsed = Duration_Text(meter_.Elapsed());
+    std::string message =
+        job_.operations.size() == 1
+            ? Say(Complete_One, {elapsed})
+            : Say(Complete_Many, {std::to_string(job_.operations.size()), elapsed});
     if (engine_.retransmissions() > 0)
-        message += ", " + std::to_string(engine_.retransmissions()) + " datagrams sent again";
+        message = Say(Sent_Again, {message, std::to_string(engine_.retransmissions())});
     for (size_t index = 0; index < job_.operations.size(); ++index) {
         const fs::path name = job_.operations[index].file.filename();
         if (name == Bank1_File_Name)
@@ -121,37 +129,38 @@ Update_Result Updater::Run(const std::vector<std::vector<uint8_t>>& files) {
 } // namespace
 
 Update_Result Run_Update(const Update_Job& job, Datagram_Link& link, const Transfer_Timing& timing,
-                         Update_Events& events, const std::atomic<bool>& cancel) {
+                         const Text_Source& texts, Update_Events& events,
+                         const std::atomic<bool>& cancel) {
+    auto refused = [&](const Error& error) {
+        Update_Result result;
+        result.message = error.Describe(&texts) + ". " + texts.Get_Text(Nothing_Written);
+        return result;
+    };
     std::vector<std::vector<uint8_t>> files;
     for (const Job_Operation& operation : job.operations) {
         Result<std::vector<uint8_t>> bytes = Read_Whole_File_Bytes(operation.file);
-        if (!bytes) {
-            Update_Result result;
-            result.message = bytes.error().Describe() + ". Nothing was written.";
-            return result;
-        }
+        if (!bytes)
+            return refused(bytes.error());
         // A bank 1 of one build beside a bank 2 of another would run as a mixed image.
         if (Is_Bank_File_Name(operation.file.filename()))
             if (Status vouched = Check_Set_File(
                     operation.file,
                     std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
                     Banks_Record_File_Name);
-                !vouched) {
-                Update_Result result;
-                result.message = vouched.error().Describe() + ". Nothing was written.";
-                return result;
-            }
+                !vouched)
+                return refused(vouched.error());
         files.push_back(std::move(bytes).value());
     }
-    return Run_Update(job, files, link, timing, events, cancel, New_Session(),
+    return Run_Update(job, files, link, timing, texts, events, cancel, New_Session(),
                       [] { return Clock::now(); });
 }
 
 Update_Result Run_Update(const Update_Job& job, const std::vector<std::vector<uint8_t>>& files,
-                         Datagram_Link& link, const Transfer_Timing& timing, Update_Events& events,
+                         Datagram_Link& link, const Transfer_Timing& timing,
+                         const Text_Source& texts, Update_Events& events,
                          const std::atomic<bool>& cancel, uint32_t session,
                          std::function<Clock::time_point()> now) {
-    return Updater(job, link, timing, events, cancel, session, now).Run(files);
+    return Updater(job, link, timing, texts, events, cancel, session, now).Run(files);
 }
 
 int Updater_Exit_Code(Update_Outcome outcome) {
@@ -167,20 +176,20 @@ int Updater_Exit_Code(Update_Outcome outcome) {
 }
 
 Update_Result Run_Update_Over_Udp(const Update_Job& job, const Transfer_Timing& timing,
-                                  const Fault_Settings& faults, Update_Events& events,
-                                  const std::atomic<bool>& cancel) {
+                                  const Fault_Settings& faults, const Text_Source& texts,
+                                  Update_Events& events, const std::atomic<bool>& cancel) {
     Result<Udp_Socket> socket = Udp_Socket::Open({0, 0});
     if (!socket) {
         Update_Result result;
-        result.message = socket.error().Describe() + ". Nothing was written.";
+        result.message = socket.error().Describe(&texts) + ". " + texts.Get_Text(Nothing_Written);
         events.Log(result.message);
         return result;
     }
     Udp_Link udp(socket.value());
     if (!faults.Any())
-        return Run_Update(job, udp, timing, events, cancel);
+        return Run_Update(job, udp, timing, texts, events, cancel);
     Faulty_Link faulty(udp, faults);
-    return Run_Update(job, faulty, timing, events, cancel);
+    return Run_Update(job, faulty, timing, texts, events, cancel);
 }
 
 } // namespace zr9

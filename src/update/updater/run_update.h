@@ -4,6 +4,7 @@
 // the headless mode both drive this.
 #pragma once
 
+#include "common/result.h"
 #include "update/protocol/datagram_link.h"
 #include "update/protocol/duration_text.h"
 #include "update/protocol/fault_injection.h"
@@ -45,21 +46,24 @@ int Updater_Exit_Code(Update_Outcome outcome);
 // read-back, returned identical bytes. `cancel` is looked at between blocks; a cancelled or
 // failed write is aborted on the device, which leaves that area marked invalid. An operation
 // the device forgot (it restarted, or lost blocks) begins again, up to `timing.restarts` times.
+// Every line it logs and the result's message are worded by `texts`.
 Update_Result Run_Update(const Update_Job& job, Datagram_Link& link, const Transfer_Timing& timing,
-                         Update_Events& events, const std::atomic<bool>& cancel);
+                         const Text_Source& texts, Update_Events& events,
+                         const std::atomic<bool>& cancel);
 
 // The same with the bytes of each operation's file already read (one per operation, in order),
 // the session number and the clock given, so that a scripted device can drive a whole run
 // without files and without waiting.
 Update_Result Run_Update(const Update_Job& job, const std::vector<std::vector<uint8_t>>& files,
-                         Datagram_Link& link, const Transfer_Timing& timing, Update_Events& events,
+                         Datagram_Link& link, const Transfer_Timing& timing,
+                         const Text_Source& texts, Update_Events& events,
                          const std::atomic<bool>& cancel, uint32_t session,
                          std::function<std::chrono::steady_clock::time_point()> now);
 
 // The same over a UDP socket of its own on any local address and port, with `faults` on every
 // datagram it sends (none by default).
 Update_Result Run_Update_Over_Udp(const Update_Job& job, const Transfer_Timing& timing,
-                                  const Fault_Settings& faults, Update_Events& events,
-                                  const std::atomic<bool>& cancel);
+                                  const Fault_Settings& faults, const Text_Source& texts,
+                                  Update_Events& events, const std::atomic<bool>& cancel);
 
 } // namespace zr9

@@ -4,6 +4,7 @@
 #include "common/ui/qt_text.h"
 #include "common/utf8_path.h"
 #include "update/protocol/update_protocol.h"
+#include "update/protocol/updater_texts.h"
 #include "update/updater/job_reader.h"
 #include "update/updater/keep_history.h"
 
@@ -17,6 +18,8 @@
 #include <QVBoxLayout>
 
 namespace zr9::ui {
+
+using namespace updater_text;
 
 namespace {
 
@@ -50,10 +53,11 @@ private:
 
 } // namespace
 
-Updater_Window::Updater_Window(std::filesystem::path job_file, Settings settings, QWidget* parent)
-    : QWidget(parent), job_file_(std::move(job_file)), settings_(settings) {
+Updater_Window::Updater_Window(std::filesystem::path job_file, Settings settings,
+                               const Text_Source& texts, QWidget* parent)
+    : QWidget(parent), job_file_(std::move(job_file)), settings_(settings), texts_(texts) {
     setObjectName(QStringLiteral("Updater_Window"));
-    setWindowTitle(QStringLiteral("Ethernet Update"));
+    setWindowTitle(Say(Title));
     setFont(Program_Font());
     resize(560, 420);
 
@@ -61,7 +65,8 @@ Updater_Window::Updater_Window(std::filesystem::path job_file, Settings settings
     operations_layout_ = new QVBoxLayout;
     layout->addLayout(operations_layout_);
 
-    auto* overall_label = new QLabel(QStringLiteral("Overall"), this);
+    auto* overall_label = new QLabel(Say(Overall), this);
+    overall_label->setObjectName(QStringLiteral("L_Overall"));
     QFont bold = overall_label->font();
     bold.setBold(true);
     overall_label->setFont(bold);
@@ -82,7 +87,7 @@ Updater_Window::Updater_Window(std::filesystem::path job_file, Settings settings
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    Btn_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    Btn_Cancel = new QPushButton(Say(Cancel), this);
     Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     buttons->addWidget(Btn_Cancel);
     layout->addLayout(buttons);
@@ -99,15 +104,19 @@ void Updater_Window::Stop_Worker() {
         worker_.join();
 }
 
+QString Updater_Window::Say(int index, std::initializer_list<std::string_view> values) const {
+    return Q(Worded(texts_, index, values));
+}
+
 void Updater_Window::Add_Log(const QString& line) {
     M_Log->appendPlainText(line);
 }
 
 void Updater_Window::Start() {
-    Result<Update_Job> job = Read_Update_Job(job_file_);
+    Result<Update_Job> job = Read_Update_Job(job_file_, texts_);
     if (!job) {
-        Add_Log(Q(job.error().Describe()));
-        Add_Log(QStringLiteral("Nothing was sent to the device."));
+        Add_Log(Q(job.error().Describe(&texts_)));
+        Add_Log(Say(Nothing_Sent));
         Done(Updater_Exit_Bad_Job);
         return;
     }
@@ -115,11 +124,12 @@ void Updater_Window::Start() {
         setWindowTitle(Q(job->title));
     for (size_t i = 0; i < job->operations.size(); ++i) {
         const Job_Operation& operation = job->operations[i];
-        auto* label = new QLabel(QStringLiteral("%1. %2 to %3")
-                                     .arg(i + 1)
-                                     .arg(Q(Utf8_From_Path(operation.file.filename())),
-                                          Q(update::Hex_Address(operation.start_address))),
-                                 this);
+        auto* label =
+            new QLabel(Say(Operation_Caption,
+                           {std::to_string(i + 1), Utf8_From_Path(operation.file.filename()),
+                            update::Hex_Address(operation.start_address)}),
+                       this);
+        label->setObjectName(QStringLiteral("L_Operation_%1").arg(i + 1));
         auto* bar = new QProgressBar(this);
         bar->setObjectName(QStringLiteral("PB_Operation_%1").arg(i + 1));
         bar->setRange(0, Bar_Steps);
@@ -128,15 +138,15 @@ void Updater_Window::Start() {
         operations_layout_->addWidget(bar);
         PB_Operations.push_back(bar);
     }
-    Add_Log(QStringLiteral("Job: %1").arg(Q_Path(job_file_)));
+    Add_Log(Say(Job_Line, {Q_Path(job_file_).toStdString()}));
 
     worker_ = std::thread([this, job = std::move(job).value()] {
         Window_Events events(
             this, [this](const QString& line) { Add_Log(line); },
             [this](const Update_Progress& progress) { Show_Progress(progress); });
         const Update_Result result =
-            Run_Update_Over_Udp(job, settings_.timing, settings_.faults, events, cancel_);
-        Keep_Update_History(job, result, events, settings_.history_clock);
+            Run_Update_Over_Udp(job, settings_.timing, settings_.faults, texts_, events, cancel_);
+        Keep_Update_History(job, result, texts_, events, settings_.history_clock);
         QMetaObject::invokeMethod(
             this, [this, outcome = result.outcome] { Done(Updater_Exit_Code(outcome)); },
             Qt::QueuedConnection);
@@ -153,9 +163,7 @@ void Updater_Window::Show_Progress(const Update_Progress& progress) {
     }
     PB_Overall->setValue(Bar_Value(progress.done, progress.total));
     L_Remaining->setText(
-        progress.remaining
-            ? QStringLiteral("Time remaining: %1").arg(Q(Duration_Text(*progress.remaining)))
-            : QString());
+        progress.remaining ? Say(Time_Remaining, {Duration_Text(*progress.remaining)}) : QString());
 }
 
 void Updater_Window::Done(int exit_code) {
@@ -164,11 +172,10 @@ void Updater_Window::Done(int exit_code) {
     finished_ = true;
     exit_code_ = exit_code;
     Btn_Cancel->setEnabled(true);
-    Btn_Cancel->setText(QStringLiteral("Close"));
-    L_Remaining->setText(exit_code == Updater_Exit_Done ? QStringLiteral("Update complete.")
-                         : exit_code == Updater_Exit_Cancelled
-                             ? QStringLiteral("Cancelled.")
-                             : QStringLiteral("The update failed; the log says why."));
+    Btn_Cancel->setText(Say(Close));
+    L_Remaining->setText(Say(exit_code == Updater_Exit_Done        ? Complete
+                             : exit_code == Updater_Exit_Cancelled ? Cancelled
+                                                                   : Failed));
     emit Finished(exit_code_);
     if (exit_code == Updater_Exit_Done) {
         for (QProgressBar* bar : PB_Operations)
@@ -187,8 +194,8 @@ void Updater_Window::Btn_CancelClick() {
     }
     cancel_ = true;
     Btn_Cancel->setEnabled(false);
-    Btn_Cancel->setText(QStringLiteral("Cancelling..."));
-    Add_Log(QStringLiteral("Cancelling after the blocks in flight..."));
+    Btn_Cancel->setText(Say(Cancelling));
+    Add_Log(Say(Cancelling_Log));
 }
 
 void Updater_Window::closeEvent(QCloseEvent* event) {

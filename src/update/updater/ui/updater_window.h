@@ -3,6 +3,7 @@
 // the window closes by itself after a success and stays open after anything else.
 #pragma once
 
+#include "common/result.h"
 #include "history/update_history.h"
 #include "update/protocol/fault_injection.h"
 #include "update/updater/run_update.h"
@@ -11,6 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -34,7 +37,9 @@ public:
         History_Clock history_clock = {};
     };
 
-    Updater_Window(std::filesystem::path job_file, Settings settings, QWidget* parent = nullptr);
+    // Every caption and line of the window comes from `texts`, which must outlive it.
+    Updater_Window(std::filesystem::path job_file, Settings settings, const Text_Source& texts,
+                   QWidget* parent = nullptr);
     ~Updater_Window() override;
 
     // Reads the job and starts the transfer; a job that cannot be used is shown in the log and
@@ -62,8 +67,11 @@ private:
     void Done(int exit_code);
     void Stop_Worker();
 
+    QString Say(int index, std::initializer_list<std::string_view> values = {}) const;
+
     std::filesystem::path job_file_;
     Settings settings_;
+    const Text_Source& texts_;
     QVBoxLayout* operations_layout_ = nullptr;
     std::thread worker_;
     std::atomic<bool> cancel_{false};
