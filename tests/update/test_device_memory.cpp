@@ -28,6 +28,7 @@ public: // the cases of a table reach in through a reference
     uint32_t sequence = 1;
     Clock::time_point now = Clock::now();
     size_t request_size = 0, reply_size = 0; // of the last Send, in bytes on the wire
+    bool quiet = false;                      // the quiet flag of what Send sends
 
     void SetUp() override { Make(); }
 
@@ -45,6 +46,7 @@ public: // the cases of a table reach in through a reference
         message.session = session;
         message.sequence = sequence_number != 0 ? sequence_number : sequence++;
         message.payload = std::move(payload);
+        message.quiet = quiet;
         const Bytes request = Encode(message);
         const std::vector<Bytes> replies = device->Handle(role, from, request, now);
         request_size = request.size();
@@ -206,6 +208,34 @@ TEST_F(Device_Test, HalfWrittenAreaIsNeverValid) {
         EXPECT_TRUE(Bank2().valid);
         EXPECT_EQ(Bank2().data, new_bank);
     }
+}
+
+// A quiet block that is stored gets no answer; a refused one does. The next block that asks
+// reports which of the blocks before it the device holds, and the write commits as any other.
+TEST_F(Device_Test, AQuietBlockIsAnsweredOnlyWhenRefusedAndReportedByTheNextThatAsks) {
+    const Bytes data = Pattern(5 * 1024 + 100, 4);
+    const uint32_t id = Open(0x80000, 2, data, Crc32(data));
+    quiet = true;
+    EXPECT_FALSE(Block(id, data, 0));
+    EXPECT_FALSE(Block(id, data, 2));
+    EXPECT_EQ(Status_Of(Block(id, data, 3, true)), Status_Code::Block_Crc);
+    EXPECT_EQ(Status_Of(Send(Message_Type::Write_Block,
+                             Encode_Payload(update::Block{id, 9, Crc32(Bytes(8)), Bytes(8)}))),
+              Status_Code::Out_Of_Area);
+    quiet = false;
+    const std::optional<Answer> answer = Block(id, data, 4);
+    ASSERT_EQ(Status_Of(answer), Status_Code::Ok);
+    const std::optional<Block_Ack> ack = Decode_Block_Ack(answer->payload);
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->index, 4u);
+    EXPECT_EQ(ack->held_before, 0b1010u) << "blocks 2 and 0 of the four before it";
+
+    quiet = true;
+    for (const uint32_t index : {1u, 3u, 5u})
+        EXPECT_FALSE(Block(id, data, index));
+    quiet = false;
+    EXPECT_EQ(Status_Of(Commit(id)), Status_Code::Ok);
+    EXPECT_EQ(Bank2().data, data);
 }
 
 TEST_F(Device_Test, RestartInTheMiddleOfAWriteLeavesTheAreaInvalid) {

@@ -6,6 +6,7 @@
 #include "update/protocol/exchange.h"
 #include "update/protocol/update_protocol.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -134,6 +135,66 @@ TEST(ExchangeEngine, AnOvertakenRequestGoesAgainWithoutWaitingItsTimeout) {
     EXPECT_EQ(f.engine.retransmissions(), 1u);
     EXPECT_EQ(f.link.Sends_Of(f.link.sent[0].message.sequence), 2u);
     EXPECT_EQ(f.link.now, start);
+}
+
+// Requests that may go unanswered: the device answers only those that ask, each answer
+// reporting which of the 64 requests before it the device holds. One quiet request is lost on
+// its first send; the report shows the gap, and it goes again at once, asking this time.
+TEST(ExchangeEngine, QuietRequestsAreSettledByTheReportsOfLaterAnswers) {
+    for (const bool device_knows_quiet : {true, false}) {
+        SCOPED_TRACE(device_knows_quiet ? "device answers only who asks" : "device answers all");
+        Engine_Fixture f;
+        constexpr size_t Count = 40;
+        std::vector<bool> held(Count, false);
+        bool lost_once = false;
+        f.link.on_request = [&](const Scripted_Link::Sent& s) {
+            const size_t index = s.message.payload.at(0);
+            if (index == 5 && !lost_once) {
+                EXPECT_TRUE(s.message.quiet);
+                lost_once = true;
+                return;
+            }
+            held[index] = true;
+            if (!s.message.quiet || !device_knows_quiet)
+                f.link.Answer(s.message);
+        };
+        std::vector<int> settled(Count, 0);
+        const Clock::time_point start = f.link.now;
+        const Outcome outcome = f.engine.Exchange(
+            Count, 16,
+            [&](size_t index) {
+                Request request = f.engine.To_Device(Message_Type::Write_Block,
+                                                     Bytes{static_cast<uint8_t>(index)});
+                request.may_be_quiet = true;
+                return request;
+            },
+            [&](size_t index, const Message&) {
+                ++settled[index];
+                Step done;
+                done.confirmed_below = index;
+                for (size_t back = 0; back < 64 && back < index; ++back)
+                    if (held[index - 1 - back])
+                        done.confirmed |= uint64_t{1} << back;
+                return done;
+            },
+            "the blocks", 5, true, [&](size_t index) { ++settled[index]; });
+
+        ASSERT_TRUE(outcome.ok()) << outcome.message;
+        EXPECT_EQ(settled, std::vector<int>(Count, 1)) << "each request settled exactly once";
+        EXPECT_EQ(f.engine.retransmissions(), 1u);
+        EXPECT_EQ(f.link.now, start) << "the gap was seen without a time-out";
+        size_t asking = 0;
+        for (const Scripted_Link::Sent& sent : f.link.sent)
+            asking += sent.message.quiet ? 0 : 1;
+        // A window of 16 asks every fourth request, the last one and the one sent again.
+        EXPECT_EQ(asking, Count / 4 + 1);
+        ASSERT_EQ(f.link.sent.size(), Count + 1);
+        const auto again = std::find_if(f.link.sent.begin() + 6, f.link.sent.end(),
+                                        [](auto& s) { return s.message.payload == Bytes{5}; });
+        ASSERT_NE(again, f.link.sent.end());
+        EXPECT_FALSE(again->message.quiet);
+        EXPECT_EQ(again - f.link.sent.begin(), 16) << "sent again right after the first window";
+    }
 }
 
 TEST(ExchangeEngine, DamagedStrayAndForeignDatagramsAreDroppedAndOnlyDamageIsCounted) {

@@ -4,12 +4,47 @@
 
 #include <gtest/gtest.h>
 #include <string_view>
+#include <vector>
 
 namespace zr9::update {
 namespace {
 
 std::span<const uint8_t> Bytes_Of(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// Long runs go through the carry-less multiply where the processor has it: every length and
+// alignment around its 64- and 16-byte steps, and pieces of any size, agree with the bit by bit
+// definition.
+TEST(Crc32, LongRunsAgreeWithTheDefinition) {
+    auto by_bits = [](std::span<const uint8_t> bytes) {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (const uint8_t byte : bytes) {
+            crc ^= byte;
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    std::vector<uint8_t> bytes(5000);
+    uint32_t seed = 12345;
+    for (uint8_t& byte : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<uint8_t>(seed >> 24);
+    }
+    for (size_t offset = 0; offset < 16; ++offset)
+        for (size_t length = 0; length <= 300; ++length) {
+            const std::span<const uint8_t> piece(bytes.data() + offset, length);
+            ASSERT_EQ(Crc32(piece), by_bits(piece)) << offset << " " << length;
+        }
+    const std::span<const uint8_t> all(bytes);
+    EXPECT_EQ(Crc32(all), by_bits(all));
+    EXPECT_EQ(Crc32(std::vector<uint8_t>(1 << 20, 0xA5)), 0xBF513FE6u) << "a megabyte";
+    for (const size_t split : {1u, 63u, 64u, 65u, 1000u, 4096u, 4999u}) {
+        uint32_t state = Crc32_Add(Crc32_Begin(), all.first(split));
+        state = Crc32_Add(state, all.subspan(split));
+        EXPECT_EQ(Crc32_End(state), by_bits(all)) << "split at " << split;
+    }
 }
 
 TEST(Crc32, KnownValuesAndPieces) {
@@ -217,7 +252,6 @@ TEST(UpdateProtocol, PayloadsRoundTrip) {
 
     Round_Trip(Open_Write{2, 0, true, 0x80000, 32785, 0xDEADBEEF, 1024}, Decode_Open_Write, 20);
     Round_Trip(Block{5, 6, 0x12345678, Bytes(1024, 0x5A)}, Decode_Block, 16 + 1024);
-    Round_Trip(Block_Ack{5, 6}, Decode_Block_Ack, 8, Tail::Read_Past);
     Round_Trip(Write_Ref{5, 0xCAFEF00D}, Decode_Write_Ref, 8);
     Round_Trip(Read_Request{2, 0, 0x07000, 1024}, Decode_Read_Request, 12);
     Round_Trip(Read_Reply{0x07000, 0x1, Bytes{1, 2, 3}}, Decode_Read_Reply, 12 + 3,
@@ -228,6 +262,52 @@ TEST(UpdateProtocol, PayloadsRoundTrip) {
     EXPECT_FALSE(Decode_Session_Grant(Encode_Payload(Session_Grant{0}))) << "0 is no session";
     Round_Trip(App_Start{Param_State::Checksum_Mismatch, 0xE5A, 0xE5B}, Decode_App_Start, 12,
                Tail::Read_Past);
+}
+
+// A block's answer reports the 64 blocks before it; a device that acknowledges every block on
+// its own sends the first 8 bytes only, which read as a report of nothing.
+TEST(UpdateProtocol, BlockAckCarriesTheHeldBlocksOrNothing) {
+    const Block_Ack full{5, 70, 0x8000'0000'0000'0003};
+    const Bytes encoded = Encode_Payload(full);
+    ASSERT_EQ(encoded.size(), 16u);
+    std::optional<Block_Ack> back = Decode_Block_Ack(encoded);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->held_before, full.held_before);
+    EXPECT_EQ(Encode_Payload(*back), encoded);
+
+    Bytes longer = encoded;
+    longer.insert(longer.end(), {0xA5, 0, 0x5A});
+    back = Decode_Block_Ack(longer);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->held_before, full.held_before) << "bytes after the report are left alone";
+
+    for (const size_t size : {8u, 11u, 15u}) {
+        back = Decode_Block_Ack(std::span(encoded).first(size));
+        ASSERT_TRUE(back) << size;
+        EXPECT_EQ(back->index, 70u);
+        EXPECT_EQ(back->held_before, 0u) << size;
+    }
+    EXPECT_FALSE(Decode_Block_Ack(std::span(encoded).first(7)));
+}
+
+// The quiet flag crosses the wire and can be taken back without touching anything else.
+TEST(UpdateProtocol, AQuietBlockAsksForItsAnswerWhenSentAgain) {
+    Message message;
+    message.type = Message_Type::Write_Block;
+    message.session = 7;
+    message.sequence = 9;
+    message.quiet = true;
+    message.payload = Encode_Payload(Block{9, 3, Crc32(Bytes(40, 1)), Bytes(40, 1)});
+    Bytes datagram = Encode(message);
+    ASSERT_TRUE(Decode(datagram).message);
+    EXPECT_TRUE(Decode(datagram).message->quiet);
+
+    Ask_For_Answer(datagram);
+    message.quiet = false;
+    EXPECT_EQ(datagram, Encode(message));
+    const Bytes asked = datagram;
+    Ask_For_Answer(datagram);
+    EXPECT_EQ(datagram, asked) << "a request that asks already stays as it is";
 }
 
 TEST(FaultInjection, SameSeedSameFaultsAndRatesNearTheirSettings) {

@@ -274,6 +274,9 @@ Outcome Device_Steps::Write_File(const Job_Operation& operation, const std::vect
     if (!outcome.ok())
         return outcome;
 
+    const auto block_done = [&](size_t index) {
+        events_.Bytes_Done(std::min(block_size, data.size() - index * block_size));
+    };
     outcome = engine_.Exchange(
         blocks, window,
         [&](size_t index) {
@@ -287,6 +290,7 @@ Outcome Device_Steps::Write_File(const Job_Operation& operation, const std::vect
             block.crc = crcs.blocks[index];
             Request request = engine_.To_Device(Message_Type::Write_Block, Encode_Payload(block));
             request.data_crc = block.crc;
+            request.may_be_quiet = true;
             return request;
         },
         [&](size_t index, const Message& reply) -> Step {
@@ -300,11 +304,15 @@ Outcome Device_Steps::Write_File(const Job_Operation& operation, const std::vect
                         Say(Block_Refused, {std::to_string(index), Status_Words(reply.status)})};
             if (!ack || ack->write_id != write_id || ack->index != index)
                 return {Step::Retry, Say(Other_Blocks)};
-            const size_t offset = index * block_size;
-            events_.Bytes_Done(std::min(block_size, data.size() - offset));
-            return {};
+            block_done(index);
+            // The blocks are the exchange's requests in order, so the device's report on the
+            // blocks it holds confirms the requests of the same numbers.
+            Step done;
+            done.confirmed_below = index;
+            done.confirmed = ack->held_before;
+            return done;
         },
-        Say(File_Blocks), timing_.max_tries);
+        Say(File_Blocks), timing_.max_tries, true, block_done);
 
     if (outcome.ok() && operation.read_back)
         outcome = Read_Back(operation, operation.start_address, data, true);

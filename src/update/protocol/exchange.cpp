@@ -74,7 +74,8 @@ Status Exchange_Engine::Flush(std::vector<Datagram>& outgoing) {
 Outcome Exchange_Engine::Exchange(size_t count, size_t window,
                                   const std::function<Request(size_t)>& make,
                                   const std::function<Step(size_t, const Message&)>& on_reply,
-                                  const std::string& what, int max_tries, bool cancellable) {
+                                  const std::string& what, int max_tries, bool cancellable,
+                                  const std::function<void(size_t)>& on_confirmed) {
     struct Pending {
         bool used = false;
         uint32_t sequence = 0;
@@ -89,8 +90,12 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
         uint64_t order = 0;   // of its last send among all sends of this exchange
         int fast_resends = 0; // in its current try
         bool resent = false;
+        bool quiet = false;
     };
     window = std::max<size_t>(window, 1);
+    // Quiet requests ask for an answer every quarter window, so that answers keep coming while
+    // the window is still far from full.
+    const size_t ask_every = std::max<size_t>(window / 4, 1);
     // The requests in flight, each in the slot its sequence number picks. The ring is wider
     // than the window so that one request lost again and again does not hold back the next
     // ones: a new request waits only when its slot is still taken.
@@ -111,6 +116,16 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
         entry.deadline = now + estimate_.For_Try(entry.tries);
         entry.order = sends++;
     };
+    // A request sent again always asks for its answer: nothing later may come to confirm it.
+    auto resend = [&](Pending& entry) {
+        if (entry.quiet) {
+            Ask_For_Answer(entry.bytes);
+            entry.quiet = false;
+        }
+        entry.resent = true;
+        ++retransmissions_;
+        transmit(entry);
+    };
     // A request still unanswered when one sent Fast_Resend_Gap sends after it is answered was
     // most likely lost: it goes again at once instead of holding its place in the window for a
     // whole time-out. The gap keeps a mere swap of two answers from counting as a loss. Twice
@@ -123,18 +138,20 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
             if (entry.used && entry.fast_resends < Fast_Resends_Per_Try &&
                 entry.order + Fast_Resend_Gap <= answered_order) {
                 ++entry.fast_resends;
-                entry.resent = true;
-                ++retransmissions_;
-                transmit(entry);
+                resend(entry);
             }
         }
+    };
+    auto settle = [&](Pending& entry) {
+        entry.used = false;
+        entry.bytes = {};
+        --in_flight;
+        ++finished;
     };
     auto retry = [&](Pending& entry) {
         ++entry.tries;
         entry.fast_resends = 0;
-        entry.resent = true;
-        ++retransmissions_;
-        transmit(entry);
+        resend(entry);
     };
 
     while (finished < count) {
@@ -145,6 +162,8 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
             Message message = New_Message(request.type);
             message.payload = std::move(request.payload);
             message.data_crc = request.data_crc;
+            message.quiet =
+                request.may_be_quiet && (next + 1) % ask_every != 0 && next + 1 != count;
             Pending& entry = slot_of(message.sequence);
             entry = Pending{};
             entry.used = true;
@@ -154,6 +173,7 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
             entry.bytes = Encode(message);
             entry.to = request.to;
             entry.also_to = request.also_to;
+            entry.quiet = message.quiet;
             entry.tries = 1;
             transmit(entry);
             ++in_flight;
@@ -201,10 +221,17 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
                     estimate_.Sample(now_() - entry.sent);
                 answered = true;
                 answered_order = std::max(answered_order, entry.order);
-                entry.used = false;
-                entry.bytes = {};
-                --in_flight;
-                ++finished;
+                settle(entry);
+                if (step.confirmed != 0)
+                    for (Pending& other : ring) {
+                        const size_t back = step.confirmed_below - 1 - other.index;
+                        if (other.used && other.index < step.confirmed_below && back < 64 &&
+                            (step.confirmed >> back & 1) != 0) {
+                            settle(other);
+                            if (on_confirmed)
+                                on_confirmed(other.index);
+                        }
+                    }
                 break;
             case Step::Retry:
                 if (entry.tries >= max_tries)

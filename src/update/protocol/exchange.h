@@ -39,6 +39,10 @@ struct Outcome {
 struct Step {
     enum Kind { Done, Retry, Fail, Restart } kind = Done;
     std::string message;
+    // With Done: the requests confirmed_below-1-i, for every bit i set, were carried out too
+    // (a block's answer that reports the blocks the device holds before it).
+    size_t confirmed_below = 0;
+    uint64_t confirmed = 0;
 };
 
 struct Request {
@@ -47,6 +51,10 @@ struct Request {
     Endpoint to;
     std::optional<Endpoint> also_to; // from the second try on (the secondary boot port)
     std::optional<uint32_t> data_crc = std::nullopt; // of a block's data, see Message::data_crc
+    // The device may leave it unanswered when it succeeds (Quiet_Flag): a later request's
+    // answer confirms it. The engine still asks for an answer every few requests, on the last
+    // one and on every resend.
+    bool may_be_quiet = false;
 };
 
 // A session number for one run of the updater, never 0. It marks the run's first requests; the
@@ -71,10 +79,11 @@ public:
     // at a time, and hands each reply to `on_reply`. Ends when every request was answered
     // Done, at the first Fail or Restart, when one request went `max_tries` times without an
     // answer (unanswered), or, where `cancellable`, at Cancel. `what` names the requests in
-    // messages.
+    // messages. `on_confirmed` hears of each request that another's reply confirmed.
     Outcome Exchange(size_t count, size_t window, const std::function<Request(size_t)>& make,
                      const std::function<Step(size_t, const Message&)>& on_reply,
-                     const std::string& what, int max_tries, bool cancellable = true);
+                     const std::string& what, int max_tries, bool cancellable = true,
+                     const std::function<void(size_t)>& on_confirmed = {});
     // One request and its reply: an exchange of one, tried `max_tries` times (0: the bound of
     // the timing).
     Outcome Exchange_Single(Request request, const std::function<Step(const Message&)>& on_reply,

@@ -18,8 +18,8 @@ struct Transfer_Timing {
     // fixed, since the boot loader answers as soon as it runs, and a request that waits out a
     // growing time-out would hold the update up to that time-out past the restart.
     std::chrono::milliseconds boot_poll{2}; // two hellos of 216 bytes each time: 216 kB/s at most
-    int restarts = 3;   // of one operation after the device restarted
-    size_t window = 64; // requests in flight
+    int restarts = 3;                       // of one operation after the device restarted
+    size_t window = 64;                     // requests in flight
     std::chrono::milliseconds progress_interval{100};
 
     // All bounds scaled from one initial time-out, as the --retry-ms option sets them.

@@ -64,6 +64,11 @@ public:
         return Bytes(bytes_.begin() + static_cast<std::ptrdiff_t>(at_ - size),
                      bytes_.begin() + static_cast<std::ptrdiff_t>(at_));
     }
+    uint64_t U64() {
+        const uint64_t low = U32();
+        return low | uint64_t{U32()} << 32;
+    }
+    size_t Left() const { return ok_ ? bytes_.size() - at_ : 0; }
     // Everything was there and nothing is left over.
     bool Complete() const { return ok_ && at_ == bytes_.size(); }
     // Everything was there; what follows is left for a later version of the protocol.
@@ -197,7 +202,7 @@ Bytes Encode(const Message& message) {
     writer.U32(Magic)
         .U8(message.version)
         .U8(static_cast<uint8_t>(message.type))
-        .U8(message.reply ? Reply_Flag : 0)
+        .U8((message.reply ? Reply_Flag : 0) | (message.quiet ? Quiet_Flag : 0))
         .U8(static_cast<uint8_t>(message.status))
         .U32(message.session)
         .U32(message.sequence)
@@ -222,6 +227,14 @@ Bytes Encode(const Message& message) {
     bytes.resize(bytes.size() + Trailer_Size);
     Put_U32(bytes.data() + bytes.size() - Trailer_Size, crc);
     return bytes;
+}
+
+void Ask_For_Answer(Bytes& datagram) {
+    if (datagram.size() < Header_Size + Trailer_Size || (datagram[6] & Quiet_Flag) == 0)
+        return;
+    datagram[6] = static_cast<uint8_t>(datagram[6] & ~Quiet_Flag);
+    const size_t covered = datagram.size() - Trailer_Size;
+    Put_U32(datagram.data() + covered, Crc32(std::span<const uint8_t>(datagram).first(covered)));
 }
 
 Decoded Decode(std::span<const uint8_t> datagram) {
@@ -265,6 +278,7 @@ Decoded Decode(std::span<const uint8_t> datagram) {
     message.version = datagram[4];
     message.type = type;
     message.reply = reply;
+    message.quiet = (datagram[6] & Quiet_Flag) != 0;
     message.received_data_crc = data_crc;
     message.status = static_cast<Status_Code>(datagram[7]);
     message.session = Get_U32(datagram.data() + 8);
@@ -400,7 +414,12 @@ std::optional<Block> Decode_Block(std::span<const uint8_t> payload) {
 }
 
 Bytes Encode_Payload(const Block_Ack& value) {
-    return Writer().U32(value.write_id).U32(value.index).Take();
+    return Writer()
+        .U32(value.write_id)
+        .U32(value.index)
+        .U32(static_cast<uint32_t>(value.held_before))
+        .U32(static_cast<uint32_t>(value.held_before >> 32))
+        .Take();
 }
 
 std::optional<Block_Ack> Decode_Block_Ack(std::span<const uint8_t> payload) {
@@ -408,6 +427,8 @@ std::optional<Block_Ack> Decode_Block_Ack(std::span<const uint8_t> payload) {
     Block_Ack value;
     value.write_id = reader.U32();
     value.index = reader.U32();
+    if (reader.Left() >= 8)
+        value.held_before = reader.U64();
     return If_Read(reader, value);
 }
 

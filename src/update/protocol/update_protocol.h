@@ -82,11 +82,17 @@ std::string_view Type_Name(Message_Type type);
 std::string Status_Text(Status_Code status, const Text_Source& texts);
 
 inline constexpr uint8_t Reply_Flag = 0x01;
+// On a Write_Block request: answer only a refusal. A stored block is acknowledged by the
+// held-blocks field of a later block's answer instead, so that a file crosses the link with one
+// answer per run of blocks rather than one per block. A device that does not know the flag
+// answers every block, which the updater takes as well.
+inline constexpr uint8_t Quiet_Flag = 0x02;
 
 struct Message {
     uint8_t version = Protocol_Version;
     Message_Type type = Message_Type::Hello;
     bool reply = false;
+    bool quiet = false; // Quiet_Flag
     Status_Code status = Status_Code::Ok;
     uint32_t session = 0;
     uint32_t sequence = 0;
@@ -102,6 +108,9 @@ struct Message {
 };
 
 Bytes Encode(const Message& message);
+// The same datagram asking for an answer after all: the quiet flag cleared and the CRC made
+// again. A block sent again is never quiet, so that its answer alone settles it.
+void Ask_For_Answer(Bytes& datagram);
 
 enum class Decode_Failure { Too_Short, Bad_Magic, Bad_Length, Bad_Crc };
 struct Decoded {
@@ -171,10 +180,16 @@ struct Block {
     Bytes data;
 };
 
+// How many blocks before the acknowledged one its answer reports on.
+inline constexpr size_t Held_Span = 64;
+
 // The reply to a block, and the request and reply of Commit and Abort.
 struct Block_Ack {
     uint32_t write_id = 0;
     uint32_t index = 0;
+    // Bit i set: the device holds block index-1-i of this write. Absent in the answers of a
+    // device that acknowledges each block on its own (read as 0).
+    uint64_t held_before = 0;
 };
 struct Write_Ref {
     uint32_t write_id = 0;

@@ -227,8 +227,13 @@ std::vector<Bytes> Device_Model::Answer(Port_Role role, const Endpoint& from,
         return {Reply_To(request, {Status_Code::Wrong_Mode, {}})};
     switch (request.type) {
     case Message_Type::Write_Block:
-        if (std::optional<Reply> reply = Block(request, now))
+        if (std::optional<Reply> reply = Block(request, now)) {
+            // A quiet block is acknowledged by the next block that asks; a refusal is said
+            // at once.
+            if (request.quiet && reply->status == Status_Code::Ok)
+                return {};
             return {Reply_To(request, *reply)};
+        }
         return {};
     case Message_Type::Read: {
         std::optional<uint32_t> data_crc;
@@ -382,7 +387,13 @@ std::optional<Device_Model::Reply> Device_Model::Block(const Message& request,
         write_->received[block->index] = true;
         ++write_->received_count;
     }
-    return Reply{Status_Code::Ok, Encode_Payload(Block_Ack{block->write_id, block->index})};
+    if (request.quiet)
+        return Reply{Status_Code::Ok, {}};
+    Block_Ack ack{block->write_id, block->index};
+    for (size_t i = 0; i < Held_Span && i < block->index; ++i)
+        if (write_->received[block->index - 1 - i])
+            ack.held_before |= uint64_t{1} << i;
+    return Reply{Status_Code::Ok, Encode_Payload(ack)};
 }
 
 Device_Model::Reply Device_Model::Commit(const Message& request) {
