@@ -67,6 +67,15 @@ bool Device_Model::Preload_Firmware(Bytes firmware) {
     return true;
 }
 
+void Device_Model::Hold_Memory() {
+    for (Area_State& area : areas_) {
+        Bytes held(area.place.capacity, 0xFF); // every page touched once
+        std::copy(area.data.begin(), area.data.end(), held.begin());
+        held.resize(area.data.size()); // the size it had, the capacity kept
+        area.data = std::move(held);
+    }
+}
+
 Bytes Device_Model::Reply_To(const Message& request, const Reply& reply,
                              std::optional<uint32_t> data_crc) const {
     Message message;

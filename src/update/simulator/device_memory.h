@@ -61,6 +61,11 @@ public:
 
     // Installs a firmware as if it had been written and approved earlier.
     bool Preload_Firmware(Bytes firmware);
+    // Takes the memory of every area at its whole capacity now, as a device has its flash from
+    // the start, so that a write does not wait for the host to hand out the pages of a fresh
+    // buffer (about 3 µs a page on a virtual machine: 3 ms for 4 MiB). The program zr9sim does
+    // this; the tests' many short-lived devices do not.
+    void Hold_Memory();
 
     update::Device_Mode mode() const { return mode_; }
     const Area_State& Area(update::Area_Id id) const { return areas_[static_cast<size_t>(id)]; }

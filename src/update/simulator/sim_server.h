@@ -44,6 +44,8 @@ public:
 
     // Not to be touched while Run() runs on another thread.
     const Device_Model& device() const { return device_; }
+    // See Device_Model::Hold_Memory; before Run().
+    void Hold_Memory() { device_.Hold_Memory(); }
 
 private:
     struct Port {

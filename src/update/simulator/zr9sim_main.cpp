@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zr9sim: %s\n", server.error().Describe().c_str());
         return 1;
     }
+    (*server)->Hold_Memory();
     std::printf("%s\n", (*server)->Ports_Line().c_str());
     std::fflush(stdout);
     std::signal(SIGINT, On_Signal);
