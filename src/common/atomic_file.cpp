@@ -1,6 +1,7 @@
 #include "common/atomic_file.h"
 
 #include "common/core_texts.h"
+#include "common/file_reader.h"
 
 #include <algorithm>
 #include <atomic>
@@ -132,22 +133,14 @@ Status Write_File_Atomically(const fs::path& target, std::string_view bytes) {
 namespace {
 
 template <class Buffer> Result<Buffer> Read_Whole_File_Into(const fs::path& file) {
-    // A folder opens as a stream whose end lies at the largest offset, which no string holds.
-    std::error_code ignored;
-    const fs::file_status status = fs::status(file, ignored);
-    if (fs::is_directory(status))
-        return Error{core_text::Read_A_Folder, {}, file};
-    // Opening a named pipe waits for a writer that may never come; a device file never ends.
-    if (fs::exists(status) && !fs::is_regular_file(status))
-        return Error{core_text::Not_A_Regular_File, {}, file};
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in)
-        return Error{core_text::Cannot_Be_Opened, {}, file};
-    const std::streamoff size = in.tellg();
-    Buffer content(size > 0 ? static_cast<size_t>(size) : 0, 0);
-    in.seekg(0);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(content.data()), size))
-        return Error{core_text::Cannot_Be_Read, {}, file};
+    Result<File_Reader> reader = File_Reader::Open(file);
+    if (!reader)
+        return reader.error();
+    Buffer content(reader->size(), 0);
+    Status read =
+        reader->Read(0, std::span(reinterpret_cast<uint8_t*>(content.data()), content.size()));
+    if (!read)
+        return read.error();
     return content;
 }
 

@@ -305,7 +305,7 @@ constexpr Default_Entry Named_Defaults[] = {
     {1428, "Are you sure to delete the Row number %d"},
     {1429, "R/W"},
     {1430, "Select the access of Var, Read Only or Read/Write for OPC UA Server Variable"},
-    // Ethernet_Update (update/protocol/updater_texts.h), here and in 4067..4120.
+    // Ethernet_Update (update/protocol/updater_texts.h), here and in 4067..4121.
     {1431, "Ethernet Update"},
     {1432, "Overall"},
     {1433, "Cancel"},
@@ -661,6 +661,8 @@ constexpr Default_Entry Named_Defaults[] = {
     {4118, "the job lists no <Operation>: there is nothing to write"},
     {4119, "operation %d: %s"},
     {4120, "%d and %d"},
+    {4121, "%s changed on disk while it was being written; the device keeps none of it. Start "
+           "the update again."},
     {core_text::Place_File.index, core_text::Place_File.english},
     {core_text::Place_Line.index, core_text::Place_Line.english},
     {core_text::Place_Line_Column.index, core_text::Place_Line_Column.english},

@@ -14,6 +14,7 @@
 #include "update/updater/job_reader.h"
 #include "update/updater/run_update.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -246,6 +247,60 @@ TEST(UpdaterFailures, AFirmwareFileThatCannotBeReadStopsTheUpdateBeforeAnythingI
     EXPECT_NE(result.message.find("missing.sim"), std::string::npos) << result.message;
     EXPECT_NE(result.message.find("Nothing was written."), std::string::npos) << result.message;
     EXPECT_TRUE(link.sent.empty());
+}
+
+// A firmware image is read from its file as its blocks go out, after one pass for its CRC-32.
+// A file that changes or is cut short in between ends the update with the file's name, and the
+// device keeps no part of the write.
+TEST(UpdaterFailures, AFirmwareFileThatChangesWhileItIsSentEndsTheUpdateSayingSo) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> change;
+        std::string message;
+    } cases[] = {
+        {"changed",
+         [](const std::filesystem::path& file) {
+             std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+             out.seekp(150000);
+             out.put('\x5A').put('\x5A');
+         },
+         "SimZR9.sim changed on disk while it was being written; the device keeps none of it."},
+        {"cut short",
+         [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 100000); },
+         "cannot be read to its end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Temp_Folder folder;
+        const std::filesystem::path firmware = folder / "SimZR9.sim";
+        const Bytes image = Pattern(200000, 3);
+        {
+            std::ofstream out(firmware, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(image.data()),
+                      static_cast<std::streamsize>(image.size()));
+        }
+        Job_And_Files job = Window_Job(Update_Firmware);
+        job.job.operations[0].file = firmware;
+        Device_Model device(Device_Config{});
+        Scripted_Link link(device, job.job);
+        bool changed = false;
+        link.script = [&](const Sent& sent) {
+            if (sent.message.type == Message_Type::Write_Block && !changed) {
+                changed = true;
+                c.change(firmware);
+            }
+            return Fate{};
+        };
+        Logged events;
+        const std::atomic<bool> cancel{false};
+        const Update_Result result =
+            Run_Update(job.job, link, Transfer_Timing{}, English, events, cancel);
+        EXPECT_EQ(result.outcome, Update_Outcome::Failed) << events.log;
+        EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
+        EXPECT_NE(result.message.find("SimZR9.sim"), std::string::npos) << result.message;
+        EXPECT_FALSE(device.Area(Area_Id::Firmware).valid);
+        EXPECT_GT(link.Sends_Of(Message_Type::Abort), 0u) << "the write was abandoned";
+    }
 }
 
 // A device whose every answer is damaged in one way: the updater gives up within its bounds

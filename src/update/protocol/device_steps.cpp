@@ -1,6 +1,7 @@
 #include "update/protocol/device_steps.h"
 
 #include "common/crc32.h"
+#include "common/utf8_path.h"
 #include "update/protocol/duration_text.h"
 #include "update/protocol/updater_texts.h"
 
@@ -14,19 +15,59 @@ using std::chrono::milliseconds;
 
 namespace {
 
+// The blocks of a file one after the other: straight from memory when it is held, else read a
+// run of blocks (about 64 KiB) at a time into one buffer that stays in the cache.
+class Block_Reader {
+public:
+    Block_Reader(const File_Bytes& file, size_t block_size)
+        : file_(file), block_size_(block_size),
+          blocks_(file.size() == 0 ? 0 : (file.size() + block_size - 1) / block_size) {}
+
+    size_t blocks() const { return blocks_; }
+    size_t Length(size_t index) const {
+        return std::min(block_size_, file_.size() - index * block_size_);
+    }
+    Result<std::span<const uint8_t>> Block(size_t index) {
+        const size_t offset = index * block_size_;
+        if (file_.held())
+            return file_.bytes().subspan(offset, Length(index));
+        if (!first_ || index < *first_ || index >= *first_ + Run_Blocks()) {
+            first_ = index;
+            const size_t end = std::min(file_.size(), offset + Run_Blocks() * block_size_);
+            run_.resize(end - offset);
+            if (Status read = file_.Read(offset, run_); !read)
+                return read.error();
+        }
+        return std::span<const uint8_t>(run_).subspan((index - *first_) * block_size_,
+                                                      Length(index));
+    }
+
+private:
+    size_t Run_Blocks() const { return std::max<size_t>(65536 / block_size_, 1); }
+
+    const File_Bytes& file_;
+    size_t block_size_;
+    size_t blocks_;
+    std::vector<uint8_t> run_;
+    std::optional<size_t> first_; // the block at the start of run_
+};
+
 // Each block's CRC-32 in one pass over the file; the whole file's follows from them.
 struct File_Crcs {
     std::vector<uint32_t> blocks;
     uint32_t file = 0; // the CRC-32 of nothing, which the first block's extends
 };
 
-File_Crcs Crcs_Of(std::span<const uint8_t> data, size_t block_size) {
+Result<File_Crcs> Crcs_Of(Block_Reader& reader) {
     File_Crcs crcs;
-    for (size_t offset = 0; offset < data.size(); offset += block_size) {
-        const size_t length = std::min(block_size, data.size() - offset);
-        const uint32_t crc = Crc32(data.subspan(offset, length));
+    crcs.blocks.reserve(reader.blocks());
+    for (size_t index = 0; index < reader.blocks(); ++index) {
+        Result<std::span<const uint8_t>> block = reader.Block(index);
+        if (!block)
+            return block.error();
+        const uint32_t crc = Crc32(*block);
         crcs.blocks.push_back(crc);
-        crcs.file = Crc32_Combine(crcs.file, crc, length);
+        crcs.file = Crc32_Combine(crcs.file, crc, block->size());
     }
     return crcs;
 }
@@ -242,12 +283,18 @@ void Device_Steps::Abort_Write(uint32_t write_id) {
         [](const Message&) { return Step{}; }, Say(Abort), 3, false);
 }
 
-Outcome Device_Steps::Write_File(const Job_Operation& operation, const std::vector<uint8_t>& data) {
+Outcome Device_Steps::Write_File(const Job_Operation& operation, const File_Bytes& data) {
     const size_t block_size =
         std::min<size_t>(Max_Block_Size, std::max<size_t>(identity_.max_block, 16));
     const size_t window = std::min<size_t>(timing_.window, std::max<uint16_t>(identity_.window, 1));
-    const size_t blocks = (data.size() + block_size - 1) / block_size;
-    const File_Crcs crcs = Crcs_Of(data, block_size);
+    Block_Reader reader(data, block_size);
+    const size_t blocks = reader.blocks();
+    auto unreadable = [&](const Error& error) { return error.Describe(&engine_.texts()); };
+    auto changed = [&] { return Say(File_Changed, {Utf8_From_Path(operation.file.filename())}); };
+    Result<File_Crcs> crcs_read = Crcs_Of(reader);
+    if (!crcs_read)
+        return Outcome::Fail(unreadable(crcs_read.error()));
+    const File_Crcs& crcs = *crcs_read;
     const uint32_t file_crc = crcs.file;
 
     Open_Write open;
@@ -274,20 +321,23 @@ Outcome Device_Steps::Write_File(const Job_Operation& operation, const std::vect
     if (!outcome.ok())
         return outcome;
 
-    const auto block_done = [&](size_t index) {
-        events_.Bytes_Done(std::min(block_size, data.size() - index * block_size));
-    };
+    const auto block_done = [&](size_t index) { events_.Bytes_Done(reader.Length(index)); };
     outcome = engine_.Exchange(
         blocks, window,
         [&](size_t index) {
             Block block;
             block.write_id = write_id;
             block.index = static_cast<uint32_t>(index);
-            const size_t offset = index * block_size;
-            const size_t length = std::min(block_size, data.size() - offset);
-            block.data.assign(data.begin() + static_cast<ptrdiff_t>(offset),
-                              data.begin() + static_cast<ptrdiff_t>(offset + length));
+            Result<std::span<const uint8_t>> bytes = reader.Block(index);
+            if (!bytes)
+                return Request::Failure(unreadable(bytes.error()));
             block.crc = crcs.blocks[index];
+            // A file read as it is sent was read once before for its CRC-32: a block that
+            // differs now means that the file changed meanwhile, and the device must not
+            // get a mix of both.
+            if (!data.held() && Crc32(*bytes) != block.crc)
+                return Request::Failure(changed());
+            block.data.assign(bytes->begin(), bytes->end());
             Request request = engine_.To_Device(Message_Type::Write_Block, Encode_Payload(block));
             request.data_crc = block.crc;
             request.may_be_quiet = true;
@@ -314,8 +364,22 @@ Outcome Device_Steps::Write_File(const Job_Operation& operation, const std::vect
         },
         Say(File_Blocks), timing_.max_tries, true, block_done);
 
-    if (outcome.ok() && operation.read_back)
-        outcome = Read_Back(operation, operation.start_address, data, true);
+    if (outcome.ok() && operation.read_back) {
+        // Read-back compares answers that come in any order: a file not held is read whole
+        // for it, and must still be what the device got.
+        std::vector<uint8_t> whole;
+        std::span<const uint8_t> expected = data.bytes();
+        if (!data.held()) {
+            whole.resize(data.size());
+            if (Status read = data.Read(0, whole); !read)
+                outcome = Outcome::Fail(unreadable(read.error()));
+            else if (Crc32(whole) != file_crc)
+                outcome = Outcome::Fail(changed());
+            expected = whole;
+        }
+        if (outcome.ok())
+            outcome = Read_Back(operation, operation.start_address, expected, true);
+    }
 
     if (outcome.ok())
         outcome = engine_.Exchange_Single(
@@ -400,8 +464,7 @@ Outcome Device_Steps::Small_Write(Message_Type type, uint32_t address, uint8_t c
         what, 0, false);
 }
 
-Outcome Device_Steps::Perform_Operation(const Job_Operation& operation,
-                                        const std::vector<uint8_t>& data) {
+Outcome Device_Steps::Perform_Operation(const Job_Operation& operation, const File_Bytes& data) {
     Device_Identity identity;
     Outcome outcome = Hello(operation, identity);
     if (!outcome.ok() || !(outcome = Open_Session()).ok())

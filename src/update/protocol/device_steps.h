@@ -5,6 +5,7 @@
 #pragma once
 
 #include "update/protocol/exchange.h"
+#include "update/protocol/file_bytes.h"
 #include "update/protocol/transfer_timing.h"
 #include "update/protocol/update_operations.h"
 #include "update/protocol/update_protocol.h"
@@ -41,7 +42,7 @@ public:
     Outcome Open_Session();
     Outcome Start_Application(const std::string& why);
     Outcome Unlock_Protection();
-    Outcome Write_File(const Job_Operation& operation, const std::vector<uint8_t>& data);
+    Outcome Write_File(const Job_Operation& operation, const File_Bytes& data);
     Outcome Read_Back(const Job_Operation& operation, uint32_t address,
                       std::span<const uint8_t> expected, bool count_progress);
     Outcome Small_Write(Message_Type type, uint32_t address, uint8_t command, const Bytes& data,
@@ -50,7 +51,7 @@ public:
 
     // The steps of one operation whose file holds `data`, from the first contact to the start
     // of the application where the job asks for it.
-    Outcome Perform_Operation(const Job_Operation& operation, const std::vector<uint8_t>& data);
+    Outcome Perform_Operation(const Job_Operation& operation, const File_Bytes& data);
 
     Exchange_Engine& engine() { return engine_; }
 

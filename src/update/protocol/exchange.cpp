@@ -159,6 +159,8 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
             if (cancellable && cancel_)
                 return {Outcome::Cancelled, "cancelled"};
             Request request = make(next);
+            if (!request.failure.empty())
+                return Outcome::Fail(std::move(request.failure));
             Message message = New_Message(request.type);
             message.payload = std::move(request.payload);
             message.data_crc = request.data_crc;

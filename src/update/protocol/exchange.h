@@ -55,6 +55,15 @@ struct Request {
     // answer confirms it. The engine still asks for an answer every few requests, on the last
     // one and on every resend.
     bool may_be_quiet = false;
+    // Set instead of a request that cannot be made (its data could not be read): the exchange
+    // ends with this failure before anything more is sent.
+    std::string failure = {};
+
+    static Request Failure(std::string message) {
+        Request request;
+        request.failure = std::move(message);
+        return request;
+    }
 };
 
 // A session number for one run of the updater, never 0. It marks the run's first requests; the

@@ -50,7 +50,7 @@ std::string Check_Fits(const Update_Job& job, const Job_Operation& operation, si
 }
 
 Outcome Check_Devices(Device_Steps& steps, const Update_Job& job,
-                      const std::vector<std::vector<uint8_t>>& files, Step_Events& events) {
+                      const std::vector<File_Bytes>& files, Step_Events& events) {
     const Text_Source& texts = steps.engine().texts();
     std::vector<Endpoint> checked;
     for (size_t i = 0; i < job.operations.size(); ++i) {

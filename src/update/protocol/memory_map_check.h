@@ -22,6 +22,6 @@ std::string Check_Fits(const Update_Job& job, const Job_Operation& operation, si
 // Greets each device of the job once (`files` holds the bytes of each operation's file) and
 // checks every operation on it with Check_Fits.
 Outcome Check_Devices(Device_Steps& steps, const Update_Job& job,
-                      const std::vector<std::vector<uint8_t>>& files, Step_Events& events);
+                      const std::vector<File_Bytes>& files, Step_Events& events);
 
 } // namespace zr9::update

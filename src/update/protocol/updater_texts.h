@@ -211,6 +211,10 @@ inline constexpr int Operation_Prefix = 4119; // "operation %d: %s"
 // The boot ports the first contact went to.
 inline constexpr int Port_Pair = 4120; // "%d and %d"
 
+// "%s changed on disk while it was being written; the device keeps none of it. Start the
+// update again."
+inline constexpr int File_Changed = 4121;
+
 // Status_Code n is worded by entry Status_Ok + n.
 inline constexpr int Status_Count = 13;
 

@@ -1,6 +1,7 @@
 #include "update/updater/run_update.h"
 
 #include "common/atomic_file.h"
+#include "common/file_reader.h"
 #include "common/file_set.h"
 #include "common/project_files.h"
 #include "common/utf8_path.h"
@@ -32,7 +33,7 @@ public:
           meter_(events, timing.progress_interval, now) {}
 
     // `files`: the bytes of each operation's file, in the job's order.
-    Update_Result Run(const std::vector<std::vector<uint8_t>>& files);
+    Update_Result Run(const std::vector<File_Bytes>& files);
 
     void Log(const std::string& line) override { events_.Log(line); }
     void Bytes_Done(uint64_t bytes) override { meter_.Add(bytes); }
@@ -55,7 +56,7 @@ private:
     Progress_Meter meter_;
 };
 
-Update_Result Updater::Run(const std::vector<std::vector<uint8_t>>& files) {
+Update_Result Updater::Run(const std::vector<File_Bytes>& files) {
     Update_Result result;
     meter_.Start();
     if (files.size() != job_.operations.size()) {
@@ -118,10 +119,11 @@ Update_Result Updater::Run(const std::vector<std::vector<uint8_t>>& files) {
         message = Say(Sent_Again, {message, std::to_string(engine_.retransmissions())});
     for (size_t index = 0; index < job_.operations.size(); ++index) {
         const fs::path name = job_.operations[index].file.filename();
+        const std::span<const uint8_t> bytes = files[index].bytes(); // bank files are held
         if (name == Bank1_File_Name)
-            result.bank1.emplace(files[index].begin(), files[index].end());
+            result.bank1.emplace(bytes.begin(), bytes.end());
         else if (name == Bank2_File_Name)
-            result.bank2.emplace(files[index].begin(), files[index].end());
+            result.bank2.emplace(bytes.begin(), bytes.end());
     }
     return finish(Update_Outcome::Done, message + ".");
 }
@@ -136,23 +138,32 @@ Update_Result Run_Update(const Update_Job& job, Datagram_Link& link, const Trans
         result.message = error.Describe(&texts) + ". " + texts.Get_Text(Nothing_Written);
         return result;
     };
-    std::vector<std::vector<uint8_t>> files;
+    std::vector<File_Bytes> files;
     for (const Job_Operation& operation : job.operations) {
+        // A bank 1 of one build beside a bank 2 of another would run as a mixed image: the
+        // banks are read whole and checked as a pair now. Any other file (a firmware image) is
+        // read as its blocks are sent.
+        if (!Is_Bank_File_Name(operation.file.filename())) {
+            Result<File_Reader> reader = File_Reader::Open(operation.file);
+            if (!reader)
+                return refused(reader.error());
+            files.emplace_back(std::move(reader).value());
+            continue;
+        }
         Result<std::vector<uint8_t>> bytes = Read_Whole_File_Bytes(operation.file);
         if (!bytes)
             return refused(bytes.error());
-        // A bank 1 of one build beside a bank 2 of another would run as a mixed image.
-        if (Is_Bank_File_Name(operation.file.filename()))
-            if (Status vouched = Check_Set_File(
-                    operation.file,
-                    std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
-                    Banks_Record_File_Name);
-                !vouched)
-                return refused(vouched.error());
-        files.push_back(std::move(bytes).value());
+        if (Status vouched = Check_Set_File(
+                operation.file,
+                std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                Banks_Record_File_Name);
+            !vouched)
+            return refused(vouched.error());
+        files.emplace_back(std::move(bytes).value());
     }
-    return Run_Update(job, files, link, timing, texts, events, cancel, New_Session(),
-                      [] { return Clock::now(); });
+    return Updater(job, link, timing, texts, events, cancel, New_Session(),
+                   [] { return Clock::now(); })
+        .Run(files);
 }
 
 Update_Result Run_Update(const Update_Job& job, const std::vector<std::vector<uint8_t>>& files,
@@ -160,7 +171,8 @@ Update_Result Run_Update(const Update_Job& job, const std::vector<std::vector<ui
                          const Text_Source& texts, Update_Events& events,
                          const std::atomic<bool>& cancel, uint32_t session,
                          std::function<Clock::time_point()> now) {
-    return Updater(job, link, timing, texts, events, cancel, session, now).Run(files);
+    const std::vector<File_Bytes> held(files.begin(), files.end());
+    return Updater(job, link, timing, texts, events, cancel, session, now).Run(held);
 }
 
 int Updater_Exit_Code(Update_Outcome outcome) {
