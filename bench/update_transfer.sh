@@ -11,45 +11,10 @@
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-20}
-bin="$build/workspace"
-folder=$(mktemp -d)
-sim_pid=
-cleanup() {
-    if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi
-    rm -rf "$folder"
-}
-trap cleanup EXIT
+# shellcheck source=bench/sim_workspace.sh
+. "$(dirname "$0")/sim_workspace.sh"
+trap 'stop_sim; rm -rf "$folder"' EXIT
 
-mkdir -p "$folder/MASTER" "$folder/PROJECTS"
-cp -r "$(dirname "$0")/../examples/Demo_Truck" "$folder/PROJECTS/"
-"$bin/zr9cfg" build "$folder/PROJECTS/Demo_Truck" >/dev/null
-"$build/src/zr9_sample_firmware" "$folder/MASTER/SimZR9.sim" $((4 * 1024 * 1024))
-
-# Starts zr9sim with the given options and aims the job at its ports.
-start_sim() {
-    if [ -n "$sim_pid" ]; then kill "$sim_pid"; wait "$sim_pid" 2>/dev/null || true; fi
-    # The background start truncates the file only when it gets to it; an old line must not
-    # be read meanwhile.
-    rm -f "$folder/sim.out"
-    "$bin/zr9sim" --quiet --boot-port 0 --sec-port 0 --app-port 0 "$@" >"$folder/sim.out" &
-    sim_pid=$!
-    for _ in $(seq 100); do [ -s "$folder/sim.out" ] && break; sleep 0.05; done
-    read -r _ _ _ _ _ boot _ secondary _ application <"$folder/sim.out"
-}
-write_job() { # option, extra zr9cfg job options
-    "$bin/zr9cfg" job --workspace "$folder" --project "$folder/PROJECTS/Demo_Truck" \
-        --ip 127.0.0.1 --option "$@" >/dev/null
-    sed -i -e "s/>2008</>$boot</g" -e "s/>2007</>$secondary</g" \
-        -e "s/>10000</>$application</g" "$folder/Ethernet_Update.xml"
-}
-time_update() { # prints microseconds
-    local start end
-    start=$(date +%s%N)
-    "$bin/Ethernet_Update" --headless --job "$folder/Ethernet_Update.xml" "$@" >"$folder/update.out" ||
-        { cat "$folder/update.out" >&2; exit 1; }
-    end=$(date +%s%N)
-    echo $(((end - start) / 1000))
-}
 throughput() { # microseconds -> "T s, R MB/s"
     awk -v us="$1" -v bytes=$((4 * 1024 * 1024)) \
         'BEGIN { printf "%.2f s, %.1f MB/s", us / 1e6, bytes / 1048576 / (us / 1e6) }'

@@ -22,7 +22,6 @@ while (($#)); do
     *) echo "unknown option $1" >&2; exit 2 ;;
     esac
 done
-bin="$build/workspace"
 restart_ms=50
 
 # The TFTP programs, from Debian, only for this comparison.
@@ -42,58 +41,17 @@ if ((${#missing[@]})); then
         "${missing[@]}" >/dev/null
 fi
 
-folder=$(mktemp -d)
-chmod 755 "$folder"
-sim_pid=
-tftpd_pid=
-cleanup() {
-    for pid in $sim_pid $tftpd_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
-    rm -rf "$folder"
-}
-trap cleanup EXIT
+# shellcheck source=bench/sim_workspace.sh
+. "$(dirname "$0")/sim_workspace.sh"
+trap 'stop_sim; rm -rf "$folder"' EXIT
 
-free_udp_port() {
-    python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-now_us() { echo $(($(date +%s%N) / 1000)); }
 best() { sort -n | head -n 1; }
 ms() { awk -v us="$1" 'BEGIN { printf "%.1f ms", us / 1000 }'; }
 rate() { awk -v us="$1" 'BEGIN { printf "%.1f MB/s", 4 / (us / 1e6) }'; }
 
-mkdir -p "$folder/MASTER" "$folder/PROJECTS"
-cp -r "$(dirname "$0")/../examples/Demo_Truck" "$folder/PROJECTS/"
-"$bin/zr9cfg" build "$folder/PROJECTS/Demo_Truck" >/dev/null
-"$build/src/zr9_sample_firmware" "$folder/MASTER/SimZR9.sim" $((4 * 1024 * 1024))
-
-# --- ours ------------------------------------------------------------------------------------
-start_sim() {
-    if [ -n "$sim_pid" ]; then kill "$sim_pid"; wait "$sim_pid" 2>/dev/null || true; fi
-    rm -f "$folder/sim.out"
-    "$bin/zr9sim" --quiet --boot-port 0 --sec-port 0 --app-port 0 --restart-time "$restart_ms" \
-        "$@" >"$folder/sim.out" &
-    sim_pid=$!
-    for _ in $(seq 100); do [ -s "$folder/sim.out" ] && break; sleep 0.05; done
-    read -r _ _ _ _ _ boot _ secondary _ application <"$folder/sim.out"
-}
-write_job() { # option, extra zr9cfg job options
-    "$bin/zr9cfg" job --workspace "$folder" --project "$folder/PROJECTS/Demo_Truck" \
-        --ip 127.0.0.1 --option "$@" >/dev/null
-    sed -i -e "s/>2008</>$boot</g" -e "s/>2007</>$secondary</g" \
-        -e "s/>10000</>$application</g" "$folder/Ethernet_Update.xml"
-}
-time_update() { # prints microseconds
-    local start end
-    start=$(now_us)
-    "$bin/Ethernet_Update" --headless --job "$folder/Ethernet_Update.xml" >"$folder/update.out" ||
-        { cat "$folder/update.out" >&2; exit 1; }
-    end=$(now_us)
-    echo $((end - start))
-}
-
 : >"$folder/ours.txt"
 for run in $(seq "$runs"); do
-    if [ "$loss" = 0 ]; then start_sim; else start_sim --loss "$loss" --seed "$run"; fi
+    if [ "$loss" = 0 ]; then start_sim --restart-time "$restart_ms"; else start_sim --restart-time "$restart_ms" --loss "$loss" --seed "$run"; fi
     write_job 1 --no-read-back
     time_update >>"$folder/ours.txt"
 done
@@ -174,7 +132,7 @@ echo "atftp: 4 MiB put, blksize 1428, windowsize 32, loss $loss each way, best o
 
 # --- configuration only, against the restart -------------------------------------------------
 if [ "$loss" = 0 ]; then
-    start_sim --firmware "$folder/MASTER/SimZR9.sim"
+    start_sim --restart-time "$restart_ms" --firmware "$folder/MASTER/SimZR9.sim"
     write_job 2
     time_update >/dev/null # the device ends in its application from here on
     : >"$folder/config.txt"
