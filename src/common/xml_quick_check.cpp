@@ -199,21 +199,25 @@ private:
 
     // Keeps the start tag just read, at `level` (0 for the root).
     void Keep(size_t level, std::string_view name, size_t count) {
-        if (level == 0) {
-            tree_->root = name;
+        if (level == 0 || level > 2) {
+            if (level == 0)
+                tree_->root = name;
+            last_tag_kept_ = false;
             return;
         }
-        if (level > 2)
-            return;
+        const auto index = static_cast<uint32_t>(tree_->elements.size());
         Shallow_Tree::Element element;
         element.name = name;
         element.level = static_cast<uint8_t>(level);
         if (level == 2)
             element.parent = last_of_level_1_;
         else
-            last_of_level_1_ = static_cast<uint32_t>(tree_->elements.size());
+            last_of_level_1_ = index;
         element.first_attribute = static_cast<uint32_t>(tree_->attributes.size());
         element.attribute_count = static_cast<uint32_t>(count);
+        element.same_names_as =
+            last_tag_kept_ && names_as_before_ ? tree_->elements.back().same_names_as : index;
+        last_tag_kept_ = true;
         // A reader turns references into characters and tabs and line breaks into blanks.
         if (!tag_plain_)
             plain_ = false;
@@ -313,12 +317,14 @@ private:
         // The attributes of the last start tag were distinct; as long as this tag repeats
         // their names in their order (every row of a list does), its own are distinct too.
         bool as_before = true;
+        const size_t before = last_count_;
         for (;;) {
             if (p_ == end_)
                 return false;
             if (*p_ == '>') {
                 ++p_;
                 empty = false;
+                names_as_before_ = as_before && count == before;
                 return Ended_Attributes(count);
             }
             if (*p_ == '/') {
@@ -326,6 +332,7 @@ private:
                 if (!(Has(2) && p_[1] == '>'))
                     return false;
                 p_ += 2;
+                names_as_before_ = as_before && count == before;
                 return Ended_Attributes(count);
             }
             if (!Is(*p_, Blank))
@@ -336,7 +343,7 @@ private:
             const std::string_view attribute = Name();
             if (attribute.empty() || count == Most_Attributes)
                 return false;
-            as_before = as_before && count < last_count_ && Same(attributes_[count], attribute);
+            as_before = as_before && count < before && Same(attributes_[count], attribute);
             if (!as_before)
                 for (size_t i = 0; i < count; ++i)
                     if (Same(attributes_[i], attribute))
@@ -377,7 +384,7 @@ private:
             bool empty = false;
             if (!Start_Tag(name, empty))
                 return false;
-            if (tree_ != nullptr && depth <= 2)
+            if (tree_ != nullptr)
                 Keep(depth, name, last_count_);
             if (!empty) {
                 if (depth == Deepest)
@@ -434,6 +441,9 @@ private:
     const unsigned char* value_end_ = nullptr;
     Shallow_Tree* tree_;
     uint32_t last_of_level_1_ = 0;
+    // Whether the last start tag named its attributes as the one before it did, in order.
+    bool names_as_before_ = false;
+    bool last_tag_kept_ = false; // whether the last start tag is the last of the tree's elements
     bool plain_ = true;
     bool tag_plain_ = true; // no value of the last start tag holds a reference or a control
 };
@@ -448,6 +458,7 @@ bool Read_Plain_Shallow_Tree(std::string_view bytes, Shallow_Tree& tree) {
     tree.root = {};
     tree.elements.clear();
     tree.attributes.clear();
+    ++tree.reading;
     // The program's rows take some 180 bytes with ten attributes: room for them at once.
     tree.elements.reserve(bytes.size() / 128);
     tree.attributes.reserve(bytes.size() / 16);

@@ -91,7 +91,7 @@ Status Read_OPC_UA_Variables(const std::filesystem::path& opcua_file,
                 std::count_if(tree->elements.begin(), tree->elements.end(), published)));
             for (const Shallow_Tree::Element& row : tree->elements)
                 if (published(row)) {
-                    variable_row.Read(tree->Attributes_Of(row));
+                    variable_row.Read(*tree, row);
                     server.Variables.push_back(Read_Variable(variable_row));
                 }
         } else {

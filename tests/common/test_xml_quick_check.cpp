@@ -147,6 +147,20 @@ TEST(Shallow_Tree, KeepsTwoLevelsBelowTheRootWithTheirAttributes) {
     }
 }
 
+// Rows named alike point at the first of their run; any other element, kept or not, between
+// them starts a new run, and so does a row that names its attributes in another order.
+TEST(Shallow_Tree, TellsTheRunsOfRowsNamedAlike) {
+    Shallow_Tree tree;
+    ASSERT_TRUE(Read_Plain_Shallow_Tree(R"(<L><r a="1" b="2"/><r a="3"  b="4"/><r b="5" a="6"/>)"
+                                        R"(<r b="7" a="8"><x><d/></x></r><r b="9" a="0"/><r/><s/>)"
+                                        R"(<r b="" a="" c=""/></L>)",
+                                        tree));
+    std::vector<uint32_t> runs;
+    for (const Shallow_Tree::Element& element : tree.elements)
+        runs.push_back(element.same_names_as);
+    EXPECT_EQ(runs, (std::vector<uint32_t>{0, 0, 2, 2, 4, 5, 6, 6, 8}));
+}
+
 // Where a reader would change what the bytes say, or the first node is not the root, the
 // tree is not taken, and neither where the quick look is unsure.
 TEST(Shallow_Tree, IsNotTakenWhereAReaderWouldSeeOtherwise) {
