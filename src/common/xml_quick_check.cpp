@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -236,6 +237,36 @@ private:
         return true;
     }
 
+    // Where an attribute of the last start tag began, from the blanks before its name to its
+    // opening quote.
+    struct Prefix {
+        const unsigned char* start = nullptr;
+        uint32_t length = 0;
+        uint32_t name_offset = 0;
+        uint32_t name_length = 0;
+    };
+
+    // Whether the bytes at the position repeat those of `prefix`, which stand earlier in the
+    // document.
+    bool Repeats(const Prefix& prefix) const {
+        const size_t length = prefix.length;
+#if defined(__SSE2__)
+        // Thirty-two bytes at once where they are there: the prefix's bytes lie before the
+        // position, so its thirty-two are there too.
+        if (length <= 32 && Has(32)) {
+            auto equal = [](const unsigned char* a, const unsigned char* b) {
+                return static_cast<uint32_t>(_mm_movemask_epi8(
+                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)))));
+            };
+            const uint32_t same = equal(p_, prefix.start) | equal(p_ + 16, prefix.start + 16) << 16;
+            const uint32_t wanted = length == 32 ? ~0u : (1u << length) - 1;
+            return (same & wanted) == wanted;
+        }
+#endif
+        return Has(length) && std::memcmp(p_, prefix.start, length) == 0;
+    }
+
     // At "<!--".
     bool Comment() {
         p_ += 4;
@@ -266,27 +297,29 @@ private:
     }
 
     bool Attribute_Value() {
+        if (p_ == end_ || (*p_ != '"' && *p_ != '\''))
+            return false;
+        ++p_;
+        return Value_Rest(p_[-1]);
+    }
+
+    // After the opening `quote`: the value up to its closing quote.
+    [[gnu::always_inline]] bool Value_Rest(unsigned char quote) {
         // The position lives in a register here: the value's bytes are the hottest loop.
         const unsigned char* p = p_;
-        if (p == end_ || (*p != '"' && *p != '\''))
-            return false;
-        const unsigned char quote = *p++;
         value_start_ = p;
         for (;;) {
+            // The run of bytes that stand for themselves, but for tabs and line breaks.
 #if defined(__SSE2__)
-            while (end_ - p >= 16) {
+            if (end_ - p >= 16) {
                 const unsigned run = Value_Run(p);
                 p += run;
-                if (run < 16)
-                    break;
-            }
+                if (run == 16)
+                    continue;
+            } else
 #endif
-            while (p != end_ && Is(*p, Value_Byte)) {
-                // A tab or a line break, which a reader turns into a blank.
-                if (*p < 0x20)
-                    tag_plain_ = false;
-                ++p;
-            }
+                while (p != end_ && *p >= 0x20 && Is(*p, Value_Byte))
+                    ++p;
             if (p == end_)
                 return false;
             const unsigned char c = *p;
@@ -296,6 +329,15 @@ private:
                 return true;
             }
             if (c == '"' || c == '\'') {
+                ++p;
+                continue;
+            }
+            if (c < 0x20) {
+                // A tab or a line break, which a reader turns into a blank; any other control
+                // character is not allowed.
+                if (!Is(c, Blank))
+                    return false;
+                tag_plain_ = false;
                 ++p;
                 continue;
             }
@@ -337,6 +379,19 @@ private:
             }
             if (!Is(*p_, Blank))
                 return false;
+            // The blanks, the name, the "=" and the opening quote of the last tag's attribute
+            // at this place, byte for byte: the same name, still distinct from those before.
+            if (as_before && count < before && Repeats(prefixes_[count])) {
+                const Prefix& prefix = prefixes_[count];
+                const unsigned char* const name = p_ + prefix.name_offset;
+                attributes_[count++] = Span_From(name, name + prefix.name_length);
+                p_ += prefix.length;
+                if (!Value_Rest(p_[-1]))
+                    return false;
+                values_[count - 1] = Span_From(value_start_, value_end_);
+                continue;
+            }
+            const unsigned char* const start = p_;
             Skip_Blanks();
             if (p_ != end_ && (*p_ == '>' || *p_ == '/'))
                 continue;
@@ -354,6 +409,12 @@ private:
                 return false;
             ++p_;
             Skip_Blanks();
+            if (p_ != end_ && (*p_ == '"' || *p_ == '\''))
+                prefixes_[count - 1] = {
+                    start, static_cast<uint32_t>(p_ + 1 - start),
+                    static_cast<uint32_t>(reinterpret_cast<const unsigned char*>(attribute.data()) -
+                                          start),
+                    static_cast<uint32_t>(attribute.size())};
             if (!Attribute_Value())
                 return false;
             values_[count - 1] = Span_From(value_start_, value_end_);
@@ -435,6 +496,8 @@ private:
     // The attribute names of the last start tag, all distinct; the first `last_count_` hold.
     std::array<std::string_view, Most_Attributes> attributes_;
     size_t last_count_ = 0;
+    // Where they began, for the next start tag to repeat.
+    std::array<Prefix, Most_Attributes> prefixes_;
     // Their values, between the quotes, as far as a tree is kept.
     std::array<std::string_view, Most_Attributes> values_;
     const unsigned char* value_start_ = nullptr;
