@@ -84,6 +84,20 @@ inline unsigned Value_Run(const unsigned char* p) {
                                          _mm_or_si128(Equal(bytes, '<'), Equal(bytes, '&')));
     return Run_Length(_mm_andnot_si128(special, _mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F))));
 }
+
+// The bytes of the 64 at `p` that end a run of Value_Run with `quote` as the only quote that
+// counts, bit i for p[i]: the quote, "<", "&", bytes below 0x20 and from 0x80 on.
+inline uint64_t Value_Stops(const unsigned char* p, unsigned char quote) {
+    uint64_t stops = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i stop = _mm_or_si128(
+            _mm_or_si128(Equal(bytes, static_cast<char>(quote)), Equal(bytes, '<')),
+            _mm_or_si128(Equal(bytes, '&'), _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))));
+        stops |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(stop))) << (16 * i);
+    }
+    return stops;
+}
 #endif
 
 // Elements nest only a few deep in the program's files; anything deeper goes to expat.
@@ -96,7 +110,9 @@ public:
     // With `tree`, the elements of the first levels are kept in it as they pass.
     explicit Scanner(std::string_view bytes, Shallow_Tree* tree = nullptr)
         : p_(reinterpret_cast<const unsigned char*>(bytes.data())), end_(p_ + bytes.size()),
-          tree_(tree) {}
+          tree_(tree) {
+        stops_.start = p_;
+    }
 
     bool Document() {
         const unsigned char* start = p_;
@@ -304,22 +320,45 @@ private:
     }
 
     // After the opening `quote`: the value up to its closing quote.
+    // The first byte from `p` on that ends a run of bytes standing for themselves in a value
+    // quoted with `quote` (or any quote), or the end.
+    [[gnu::always_inline]] const unsigned char* Value_Run_End(const unsigned char* p,
+                                                              unsigned char quote) {
+#if defined(__SSE2__)
+        // Values are a few bytes each and the next one follows a few bytes on: 64 bytes are
+        // classified at once and kept for the values after, so that finding the end of one is
+        // a shift and a count, off the chain of loads that a byte-wise search would be.
+        for (;;) {
+            auto offset = static_cast<size_t>(p - stops_.start);
+            if (offset >= 64 || stops_.quote != quote) {
+                if (end_ - p < 64)
+                    break;
+                stops_ = {p, Value_Stops(p, quote), quote};
+                offset = 0;
+            }
+            if (const uint64_t ahead = stops_.bits >> offset; ahead != 0)
+                return p + __builtin_ctzll(ahead);
+            p = stops_.start + 64;
+        }
+        while (end_ - p >= 16) {
+            const unsigned run = Value_Run(p);
+            p += run;
+            if (run < 16)
+                return p;
+        }
+#endif
+        while (p != end_ && *p >= 0x20 && Is(*p, Value_Byte))
+            ++p;
+        return p;
+    }
+
+    // After the opening `quote`: the value up to its closing quote.
     [[gnu::always_inline]] bool Value_Rest(unsigned char quote) {
         // The position lives in a register here: the value's bytes are the hottest loop.
         const unsigned char* p = p_;
         value_start_ = p;
         for (;;) {
-            // The run of bytes that stand for themselves, but for tabs and line breaks.
-#if defined(__SSE2__)
-            if (end_ - p >= 16) {
-                const unsigned run = Value_Run(p);
-                p += run;
-                if (run == 16)
-                    continue;
-            } else
-#endif
-                while (p != end_ && *p >= 0x20 && Is(*p, Value_Byte))
-                    ++p;
+            p = Value_Run_End(p, quote);
             if (p == end_)
                 return false;
             const unsigned char c = *p;
@@ -496,6 +535,12 @@ private:
     // The attribute names of the last start tag, all distinct; the first `last_count_` hold.
     std::array<std::string_view, Most_Attributes> attributes_;
     size_t last_count_ = 0;
+    // The ends of value runs in the 64 bytes from `start` (Value_Stops).
+    struct {
+        const unsigned char* start;
+        uint64_t bits = 0;
+        unsigned char quote = 0; // none yet
+    } stops_;
     // Where they began, for the next start tag to repeat.
     std::array<Prefix, Most_Attributes> prefixes_;
     // Their values, between the quotes, as far as a tree is kept.
