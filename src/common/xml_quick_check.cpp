@@ -238,8 +238,8 @@ private:
         // A reader turns references into characters and tabs and line breaks into blanks.
         if (!tag_plain_)
             plain_ = false;
-        for (size_t i = 0; i < count; ++i)
-            tree_->attributes.push_back({attributes_[i], values_[i]});
+        tree_->attributes.insert(tree_->attributes.end(), attributes_.begin(),
+                                 attributes_.begin() + static_cast<ptrdiff_t>(count));
         tree_->elements.push_back(element);
     }
 
@@ -262,25 +262,24 @@ private:
         uint32_t name_length = 0;
     };
 
-    // Whether the bytes at the position repeat those of `prefix`, which stand earlier in the
-    // document.
-    bool Repeats(const Prefix& prefix) const {
+    // Whether the bytes at `p` repeat those of `prefix`, which stand earlier in the document.
+    bool Repeats(const unsigned char* p, const Prefix& prefix) const {
         const size_t length = prefix.length;
 #if defined(__SSE2__)
         // Thirty-two bytes at once where they are there: the prefix's bytes lie before the
         // position, so its thirty-two are there too.
-        if (length <= 32 && Has(32)) {
+        if (length <= 32 && end_ - p >= 32) {
             auto equal = [](const unsigned char* a, const unsigned char* b) {
                 return static_cast<uint32_t>(_mm_movemask_epi8(
                     _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)))));
             };
-            const uint32_t same = equal(p_, prefix.start) | equal(p_ + 16, prefix.start + 16) << 16;
+            const uint32_t same = equal(p, prefix.start) | equal(p + 16, prefix.start + 16) << 16;
             const uint32_t wanted = length == 32 ? ~0u : (1u << length) - 1;
             return (same & wanted) == wanted;
         }
 #endif
-        return Has(length) && std::memcmp(p_, prefix.start, length) == 0;
+        return static_cast<size_t>(end_ - p) >= length && std::memcmp(p, prefix.start, length) == 0;
     }
 
     // At "<!--".
@@ -400,6 +399,35 @@ private:
         bool as_before = true;
         const size_t before = last_count_;
         for (;;) {
+            // The blanks, the name, the "=" and the opening quote of the last tag's attribute
+            // at this place, byte for byte: the same name, still distinct from those before.
+            // The rows of a list are nearly all such attributes, taken here with the position
+            // in a register.
+            if (as_before && count < before) {
+                const unsigned char* p = p_;
+                while (count < before && Repeats(p, prefixes_[count])) {
+                    const Prefix& prefix = prefixes_[count];
+                    const unsigned char* const name = p + prefix.name_offset;
+                    p += prefix.length;
+                    const unsigned char quote = p[-1];
+                    const unsigned char* const value = p;
+                    p = Value_Run_End(p, quote);
+                    if (p != end_ && *p == quote) {
+                        attributes_[count++] = {Span_From(name, name + prefix.name_length),
+                                                Span_From(value, p)};
+                        ++p;
+                        continue;
+                    }
+                    // Anything but plain bytes in the value: the long way from its start.
+                    p_ = value;
+                    if (!Value_Rest(quote))
+                        return false;
+                    attributes_[count++] = {Span_From(name, name + prefix.name_length),
+                                            Span_From(value_start_, value_end_)};
+                    p = p_;
+                }
+                p_ = p;
+            }
             if (p_ == end_)
                 return false;
             if (*p_ == '>') {
@@ -418,18 +446,6 @@ private:
             }
             if (!Is(*p_, Blank))
                 return false;
-            // The blanks, the name, the "=" and the opening quote of the last tag's attribute
-            // at this place, byte for byte: the same name, still distinct from those before.
-            if (as_before && count < before && Repeats(prefixes_[count])) {
-                const Prefix& prefix = prefixes_[count];
-                const unsigned char* const name = p_ + prefix.name_offset;
-                attributes_[count++] = Span_From(name, name + prefix.name_length);
-                p_ += prefix.length;
-                if (!Value_Rest(p_[-1]))
-                    return false;
-                values_[count - 1] = Span_From(value_start_, value_end_);
-                continue;
-            }
             const unsigned char* const start = p_;
             Skip_Blanks();
             if (p_ != end_ && (*p_ == '>' || *p_ == '/'))
@@ -437,12 +453,12 @@ private:
             const std::string_view attribute = Name();
             if (attribute.empty() || count == Most_Attributes)
                 return false;
-            as_before = as_before && count < before && Same(attributes_[count], attribute);
+            as_before = as_before && count < before && Same(attributes_[count].name, attribute);
             if (!as_before)
                 for (size_t i = 0; i < count; ++i)
-                    if (Same(attributes_[i], attribute))
+                    if (Same(attributes_[i].name, attribute))
                         return false;
-            attributes_[count++] = attribute;
+            attributes_[count++].name = attribute;
             Skip_Blanks();
             if (p_ == end_ || *p_ != '=')
                 return false;
@@ -456,7 +472,7 @@ private:
                     static_cast<uint32_t>(attribute.size())};
             if (!Attribute_Value())
                 return false;
-            values_[count - 1] = Span_From(value_start_, value_end_);
+            attributes_[count - 1].value = Span_From(value_start_, value_end_);
         }
     }
 
@@ -532,8 +548,9 @@ private:
 
     const unsigned char* p_;
     const unsigned char* const end_;
-    // The attribute names of the last start tag, all distinct; the first `last_count_` hold.
-    std::array<std::string_view, Most_Attributes> attributes_;
+    // The attributes of the last start tag, their names all distinct; the first `last_count_`
+    // hold. The values between the quotes, as far as a tree is kept.
+    std::array<Shallow_Tree::Attribute, Most_Attributes> attributes_;
     size_t last_count_ = 0;
     // The ends of value runs in the 64 bytes from `start` (Value_Stops).
     struct {
@@ -543,8 +560,6 @@ private:
     } stops_;
     // Where they began, for the next start tag to repeat.
     std::array<Prefix, Most_Attributes> prefixes_;
-    // Their values, between the quotes, as far as a tree is kept.
-    std::array<std::string_view, Most_Attributes> values_;
     const unsigned char* value_start_ = nullptr;
     const unsigned char* value_end_ = nullptr;
     Shallow_Tree* tree_;
