@@ -88,15 +88,15 @@ inline unsigned Value_Run(const unsigned char* p) {
 // The bytes of the 64 at `p` that end a run of Value_Run with `quote` as the only quote that
 // counts, bit i for p[i]: the quote, "<", "&", bytes below 0x20 and from 0x80 on.
 inline uint64_t Value_Stops(const unsigned char* p, unsigned char quote) {
-    uint64_t stops = 0;
-    for (int i = 0; i < 4; ++i) {
+    const __m128i quotes = _mm_set1_epi8(static_cast<char>(quote));
+    auto stops = [&](int i) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
         const __m128i stop = _mm_or_si128(
-            _mm_or_si128(Equal(bytes, static_cast<char>(quote)), Equal(bytes, '<')),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quotes), Equal(bytes, '<')),
             _mm_or_si128(Equal(bytes, '&'), _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))));
-        stops |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(stop))) << (16 * i);
-    }
-    return stops;
+        return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(stop)));
+    };
+    return stops(0) | stops(1) << 16 | stops(2) << 32 | stops(3) << 48;
 }
 #endif
 
@@ -274,6 +274,10 @@ private:
                     _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)))));
             };
+            if (length <= 16) {
+                const uint32_t wanted = (1u << length) - 1;
+                return (equal(p, prefix.start) & wanted) == wanted;
+            }
             const uint32_t same = equal(p, prefix.start) | equal(p + 16, prefix.start + 16) << 16;
             const uint32_t wanted = length == 32 ? ~0u : (1u << length) - 1;
             return (same & wanted) == wanted;
