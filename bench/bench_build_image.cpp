@@ -1,6 +1,7 @@
 // Building the image of the largest configuration, next to parsing its four files alone:
 // what the build adds to the parse is the builder's own cost. The yardstick is pugixml's own
 // load_file of the same four files, with its default options, as any tool would read them.
+#include "common/atomic_file.h"
 #include "common/xml_file.h"
 #include "image/image_builder.h"
 #include "largest_project.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <pugixml.hpp>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,23 @@ void BM_Parse_Project_Files(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Parse_Project_Files)->Unit(benchmark::kMicrosecond);
+
+// The quick look alone over the four files as read: its share of the build.
+void BM_Quick_Look_Project_Files(benchmark::State& state) {
+    const zr9::Project_Files files = zr9::Project_Files::In_Folder(Project_Folder());
+    std::vector<std::string> texts;
+    for (const auto& file : {files.ParGen_File, files.OPC_UA_Server_File,
+                             files.J1939_Rec_Frames_File, files.J1939_Send_Frames_File})
+        texts.push_back(zr9::Read_Whole_File(file).value());
+    for (auto _ : state)
+        for (const std::string& text : texts)
+            if (zr9::Plain_Shallow_Tree(text) == nullptr)
+                state.SkipWithError("the quick look is unsure of a file of the program's own");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(texts[0].size() + texts[1].size() +
+                                                 texts[2].size() + texts[3].size()));
+}
+BENCHMARK(BM_Quick_Look_Project_Files)->Unit(benchmark::kMicrosecond);
 
 void BM_Pugixml_Load_Files(benchmark::State& state) {
     const zr9::Project_Files files = zr9::Project_Files::In_Folder(Project_Folder());

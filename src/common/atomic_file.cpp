@@ -132,8 +132,10 @@ Status Write_File_Atomically(const fs::path& target, std::string_view bytes) {
 
 namespace {
 
-template <class Buffer> Result<Buffer> Read_Whole_File_Into(const fs::path& file) {
-    Result<File_Reader> reader = File_Reader::Open(file);
+// Reads `file`, whose `status` was just asked.
+template <class Buffer>
+Result<Buffer> Read_Whole_File_Into(const fs::path& file, const fs::file_status& status) {
+    Result<File_Reader> reader = File_Reader::Open(file, status);
     if (!reader)
         return reader.error();
     Buffer content(reader->size(), 0);
@@ -144,6 +146,11 @@ template <class Buffer> Result<Buffer> Read_Whole_File_Into(const fs::path& file
     return content;
 }
 
+template <class Buffer> Result<Buffer> Read_Whole_File_Into(const fs::path& file) {
+    std::error_code ignored;
+    return Read_Whole_File_Into<Buffer>(file, fs::status(file, ignored));
+}
+
 } // namespace
 
 Result<std::string> Read_Whole_File(const fs::path& file) {
@@ -152,6 +159,18 @@ Result<std::string> Read_Whole_File(const fs::path& file) {
 
 Result<std::vector<uint8_t>> Read_Whole_File_Bytes(const fs::path& file) {
     return Read_Whole_File_Into<std::vector<uint8_t>>(file);
+}
+
+Result<std::optional<std::string>> Read_Whole_File_If_There(const fs::path& file) {
+    // One look at the file for both questions: the builder reads four on every build.
+    std::error_code unknown;
+    const fs::file_status status = fs::status(file, unknown);
+    if (!fs::exists(status))
+        return std::optional<std::string>();
+    Result<std::string> bytes = Read_Whole_File_Into<std::string>(file, status);
+    if (!bytes)
+        return bytes.error();
+    return std::optional<std::string>(std::move(bytes).value());
 }
 
 } // namespace zr9

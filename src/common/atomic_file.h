@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace zr9 {
@@ -31,6 +33,9 @@ void Remove_Stale_Temporaries(const std::filesystem::path& target);
 
 // Reads a whole file; an error names the file.
 Result<std::string> Read_Whole_File(const std::filesystem::path& file);
+// The same, or none when there is no such file (or its status cannot be asked), which is not
+// an error.
+Result<std::optional<std::string>> Read_Whole_File_If_There(const std::filesystem::path& file);
 // The same as bytes, for data rather than text (firmware, banks): read straight into the
 // buffer that the caller keeps, without a copy.
 Result<std::vector<uint8_t>> Read_Whole_File_Bytes(const std::filesystem::path& file);

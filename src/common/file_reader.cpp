@@ -7,9 +7,12 @@ namespace zr9 {
 namespace fs = std::filesystem;
 
 Result<File_Reader> File_Reader::Open(const fs::path& file) {
-    // A folder opens as a stream whose end lies at the largest offset, which no string holds.
     std::error_code ignored;
-    const fs::file_status status = fs::status(file, ignored);
+    return Open(file, fs::status(file, ignored));
+}
+
+Result<File_Reader> File_Reader::Open(const fs::path& file, const fs::file_status& status) {
+    // A folder opens as a stream whose end lies at the largest offset, which no string holds.
     if (fs::is_directory(status))
         return Error{core_text::Read_A_Folder, {}, file};
     // Opening a named pipe waits for a writer that may never come; a device file never ends.

@@ -20,6 +20,9 @@ public:
     // Refuses a folder, a named pipe or a device, and a file that cannot be opened, as
     // Read_Whole_File does.
     static Result<File_Reader> Open(const std::filesystem::path& file);
+    // The same with the file's status just asked by the caller.
+    static Result<File_Reader> Open(const std::filesystem::path& file,
+                                    const std::filesystem::file_status& status);
 
     // The size when it was opened.
     size_t size() const { return size_; }

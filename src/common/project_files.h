@@ -50,13 +50,7 @@ using File_Bytes_Function =
 
 // The file system's answer: a file that cannot be read is an error naming it.
 inline Result<std::optional<std::string>> Read_Existing_File(const std::filesystem::path& file) {
-    std::error_code missing;
-    if (!std::filesystem::exists(file, missing))
-        return std::optional<std::string>();
-    Result<std::string> bytes = Read_Whole_File(file);
-    if (!bytes)
-        return bytes.error();
-    return std::optional<std::string>(std::move(bytes).value());
+    return Read_Whole_File_If_There(file);
 }
 
 } // namespace zr9

@@ -82,6 +82,16 @@ void Append_Utf8(std::string& out, char32_t code) {
 } // namespace
 
 std::u16string Utf8_To_Utf16(std::string_view utf8) {
+    // Nearly every text is ASCII: one unit per byte, in loops the compiler can widen.
+    unsigned char high_bits = 0;
+    for (const char c : utf8)
+        high_bits |= static_cast<unsigned char>(c);
+    if (high_bits < 0x80) {
+        std::u16string out(utf8.size(), u'\0');
+        for (size_t i = 0; i < utf8.size(); ++i)
+            out[i] = static_cast<char16_t>(utf8[i]);
+        return out;
+    }
     // Never more units than bytes: every sequence of n bytes gives at most n units.
     std::u16string out(utf8.size(), u'\0');
     size_t units = 0;
@@ -147,9 +157,14 @@ bool Is_Valid_Utf8(std::string_view utf8) {
 
 std::string Device_Bytes(std::u16string_view utf16) {
     std::string out(utf16.size(), '\0');
-    for (size_t i = 0; i < utf16.size(); ++i)
-        out[i] = static_cast<char>(utf16[i] & 0xFF);
+    Put_Device_Bytes(utf16, reinterpret_cast<uint8_t*>(out.data()));
     return out;
+}
+
+uint8_t* Put_Device_Bytes(std::u16string_view utf16, uint8_t* at) {
+    for (const char16_t unit : utf16)
+        *at++ = static_cast<uint8_t>(unit & 0xFF);
+    return at;
 }
 
 } // namespace zr9

@@ -1,6 +1,7 @@
 // Conversions between the UTF-8 texts of the core and the forms that files and the device use.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,5 +25,7 @@ std::string Utf16_To_Utf8(std::u16string_view utf16);
 // The device stores a text one byte per UTF-16 code unit: the low 8 bits of each unit.
 // This is the only place where texts are narrowed that way.
 std::string Device_Bytes(std::u16string_view utf16);
+// The same written at `at`, where the image is built; the end of what it wrote.
+uint8_t* Put_Device_Bytes(std::u16string_view utf16, uint8_t* at);
 
 } // namespace zr9

@@ -56,16 +56,7 @@ template <typename At_End> int32_t Read_Int_From(const char* p, At_End at_end, i
 
 } // namespace
 
-int32_t Read_Int(std::string_view text, int32_t fallback) {
-    // Plain decimals are nearly every number the lists hold; nine digits cannot overflow.
-    if (!text.empty() && text.size() <= 9) {
-        int32_t value = 0;
-        size_t i = 0;
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-            value = value * 10 + (text[i] - '0');
-        if (i == text.size())
-            return value;
-    }
+int32_t Read_Int_Of_Any_Form(std::string_view text, int32_t fallback) {
     const char* end = text.data() + text.size();
     return Read_Int_From(
         text.data(), [end](const char* p) { return p == end; }, fallback);

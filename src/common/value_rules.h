@@ -12,9 +12,30 @@ namespace zr9 {
 // Reads a 32-bit signed integer: leading blanks, an optional "+" or "-", then decimal digits
 // or hexadecimal digits after "$", "x", "X", "0x" or "0X", and nothing after the digits.
 // Any other text (the empty text, a trailing blank, a value outside 32 bits) gives `fallback`.
-int32_t Read_Int(std::string_view text, int32_t fallback);
+inline int32_t Read_Int(std::string_view text, int32_t fallback);
 // The same for a zero-terminated text, as the XML reader hands out attribute values.
 int32_t Read_Int(const char* text, int32_t fallback);
+
+// Read_Int of any text but a plain decimal of up to nine digits.
+int32_t Read_Int_Of_Any_Form(std::string_view text, int32_t fallback);
+
+inline int32_t Read_Int(std::string_view text, int32_t fallback) {
+    // Plain decimals are nearly every number the lists hold, read here where they are used;
+    // nine digits cannot overflow.
+    if (!text.empty() && text.size() <= 9) {
+        uint32_t value = 0;
+        size_t i = 0;
+        for (; i < text.size(); ++i) {
+            const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+            if (digit > 9)
+                break;
+            value = value * 10 + digit;
+        }
+        if (i == text.size())
+            return static_cast<int32_t>(value);
+    }
+    return Read_Int_Of_Any_Form(text, fallback);
+}
 
 // Yes/no values of the rule tables and their files.
 inline constexpr std::string_view Yes_Text = "Y";

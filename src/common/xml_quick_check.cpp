@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -83,6 +84,20 @@ inline unsigned Value_Run(const unsigned char* p) {
                                          _mm_or_si128(Equal(bytes, '<'), Equal(bytes, '&')));
     return Run_Length(_mm_andnot_si128(special, _mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F))));
 }
+
+// The bytes of the 64 at `p` that end a run of Value_Run with `quote` as the only quote that
+// counts, bit i for p[i]: the quote, "<", "&", bytes below 0x20 and from 0x80 on.
+inline uint64_t Value_Stops(const unsigned char* p, unsigned char quote) {
+    const __m128i quotes = _mm_set1_epi8(static_cast<char>(quote));
+    auto stops = [&](int i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i stop = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quotes), Equal(bytes, '<')),
+            _mm_or_si128(Equal(bytes, '&'), _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))));
+        return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(stop)));
+    };
+    return stops(0) | stops(1) << 16 | stops(2) << 32 | stops(3) << 48;
+}
 #endif
 
 // Elements nest only a few deep in the program's files; anything deeper goes to expat.
@@ -95,7 +110,9 @@ public:
     // With `tree`, the elements of the first levels are kept in it as they pass.
     explicit Scanner(std::string_view bytes, Shallow_Tree* tree = nullptr)
         : p_(reinterpret_cast<const unsigned char*>(bytes.data())), end_(p_ + bytes.size()),
-          tree_(tree) {}
+          tree_(tree) {
+        stops_.start = p_;
+    }
 
     bool Document() {
         const unsigned char* start = p_;
@@ -199,26 +216,30 @@ private:
 
     // Keeps the start tag just read, at `level` (0 for the root).
     void Keep(size_t level, std::string_view name, size_t count) {
-        if (level == 0) {
-            tree_->root = name;
+        if (level == 0 || level > 2) {
+            if (level == 0)
+                tree_->root = name;
+            last_tag_kept_ = false;
             return;
         }
-        if (level > 2)
-            return;
+        const auto index = static_cast<uint32_t>(tree_->elements.size());
         Shallow_Tree::Element element;
         element.name = name;
         element.level = static_cast<uint8_t>(level);
         if (level == 2)
             element.parent = last_of_level_1_;
         else
-            last_of_level_1_ = static_cast<uint32_t>(tree_->elements.size());
+            last_of_level_1_ = index;
         element.first_attribute = static_cast<uint32_t>(tree_->attributes.size());
         element.attribute_count = static_cast<uint32_t>(count);
+        element.same_names_as =
+            last_tag_kept_ && names_as_before_ ? tree_->elements.back().same_names_as : index;
+        last_tag_kept_ = true;
         // A reader turns references into characters and tabs and line breaks into blanks.
         if (!tag_plain_)
             plain_ = false;
-        for (size_t i = 0; i < count; ++i)
-            tree_->attributes.push_back({attributes_[i], values_[i]});
+        tree_->attributes.insert(tree_->attributes.end(), attributes_.begin(),
+                                 attributes_.begin() + static_cast<ptrdiff_t>(count));
         tree_->elements.push_back(element);
     }
 
@@ -230,6 +251,39 @@ private:
             if (a[i] != b[i])
                 return false;
         return true;
+    }
+
+    // Where an attribute of the last start tag began, from the blanks before its name to its
+    // opening quote.
+    struct Prefix {
+        const unsigned char* start = nullptr;
+        uint32_t length = 0;
+        uint32_t name_offset = 0;
+        uint32_t name_length = 0;
+    };
+
+    // Whether the bytes at `p` repeat those of `prefix`, which stand earlier in the document.
+    bool Repeats(const unsigned char* p, const Prefix& prefix) const {
+        const size_t length = prefix.length;
+#if defined(__SSE2__)
+        // Thirty-two bytes at once where they are there: the prefix's bytes lie before the
+        // position, so its thirty-two are there too.
+        if (length <= 32 && end_ - p >= 32) {
+            auto equal = [](const unsigned char* a, const unsigned char* b) {
+                return static_cast<uint32_t>(_mm_movemask_epi8(
+                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)))));
+            };
+            if (length <= 16) {
+                const uint32_t wanted = (1u << length) - 1;
+                return (equal(p, prefix.start) & wanted) == wanted;
+            }
+            const uint32_t same = equal(p, prefix.start) | equal(p + 16, prefix.start + 16) << 16;
+            const uint32_t wanted = length == 32 ? ~0u : (1u << length) - 1;
+            return (same & wanted) == wanted;
+        }
+#endif
+        return static_cast<size_t>(end_ - p) >= length && std::memcmp(p, prefix.start, length) == 0;
     }
 
     // At "<!--".
@@ -262,27 +316,52 @@ private:
     }
 
     bool Attribute_Value() {
+        if (p_ == end_ || (*p_ != '"' && *p_ != '\''))
+            return false;
+        ++p_;
+        return Value_Rest(p_[-1]);
+    }
+
+    // After the opening `quote`: the value up to its closing quote.
+    // The first byte from `p` on that ends a run of bytes standing for themselves in a value
+    // quoted with `quote` (or any quote), or the end.
+    [[gnu::always_inline]] const unsigned char* Value_Run_End(const unsigned char* p,
+                                                              unsigned char quote) {
+#if defined(__SSE2__)
+        // Values are a few bytes each and the next one follows a few bytes on: 64 bytes are
+        // classified at once and kept for the values after, so that finding the end of one is
+        // a shift and a count, off the chain of loads that a byte-wise search would be.
+        for (;;) {
+            auto offset = static_cast<size_t>(p - stops_.start);
+            if (offset >= 64 || stops_.quote != quote) {
+                if (end_ - p < 64)
+                    break;
+                stops_ = {p, Value_Stops(p, quote), quote};
+                offset = 0;
+            }
+            if (const uint64_t ahead = stops_.bits >> offset; ahead != 0)
+                return p + __builtin_ctzll(ahead);
+            p = stops_.start + 64;
+        }
+        while (end_ - p >= 16) {
+            const unsigned run = Value_Run(p);
+            p += run;
+            if (run < 16)
+                return p;
+        }
+#endif
+        while (p != end_ && *p >= 0x20 && Is(*p, Value_Byte))
+            ++p;
+        return p;
+    }
+
+    // After the opening `quote`: the value up to its closing quote.
+    [[gnu::always_inline]] bool Value_Rest(unsigned char quote) {
         // The position lives in a register here: the value's bytes are the hottest loop.
         const unsigned char* p = p_;
-        if (p == end_ || (*p != '"' && *p != '\''))
-            return false;
-        const unsigned char quote = *p++;
         value_start_ = p;
         for (;;) {
-#if defined(__SSE2__)
-            while (end_ - p >= 16) {
-                const unsigned run = Value_Run(p);
-                p += run;
-                if (run < 16)
-                    break;
-            }
-#endif
-            while (p != end_ && Is(*p, Value_Byte)) {
-                // A tab or a line break, which a reader turns into a blank.
-                if (*p < 0x20)
-                    tag_plain_ = false;
-                ++p;
-            }
+            p = Value_Run_End(p, quote);
             if (p == end_)
                 return false;
             const unsigned char c = *p;
@@ -292,6 +371,15 @@ private:
                 return true;
             }
             if (c == '"' || c == '\'') {
+                ++p;
+                continue;
+            }
+            if (c < 0x20) {
+                // A tab or a line break, which a reader turns into a blank; any other control
+                // character is not allowed.
+                if (!Is(c, Blank))
+                    return false;
+                tag_plain_ = false;
                 ++p;
                 continue;
             }
@@ -313,12 +401,43 @@ private:
         // The attributes of the last start tag were distinct; as long as this tag repeats
         // their names in their order (every row of a list does), its own are distinct too.
         bool as_before = true;
+        const size_t before = last_count_;
         for (;;) {
+            // The blanks, the name, the "=" and the opening quote of the last tag's attribute
+            // at this place, byte for byte: the same name, still distinct from those before.
+            // The rows of a list are nearly all such attributes, taken here with the position
+            // in a register.
+            if (as_before && count < before) {
+                const unsigned char* p = p_;
+                while (count < before && Repeats(p, prefixes_[count])) {
+                    const Prefix& prefix = prefixes_[count];
+                    const unsigned char* const name = p + prefix.name_offset;
+                    p += prefix.length;
+                    const unsigned char quote = p[-1];
+                    const unsigned char* const value = p;
+                    p = Value_Run_End(p, quote);
+                    if (p != end_ && *p == quote) {
+                        attributes_[count++] = {Span_From(name, name + prefix.name_length),
+                                                Span_From(value, p)};
+                        ++p;
+                        continue;
+                    }
+                    // Anything but plain bytes in the value: the long way from its start.
+                    p_ = value;
+                    if (!Value_Rest(quote))
+                        return false;
+                    attributes_[count++] = {Span_From(name, name + prefix.name_length),
+                                            Span_From(value_start_, value_end_)};
+                    p = p_;
+                }
+                p_ = p;
+            }
             if (p_ == end_)
                 return false;
             if (*p_ == '>') {
                 ++p_;
                 empty = false;
+                names_as_before_ = as_before && count == before;
                 return Ended_Attributes(count);
             }
             if (*p_ == '/') {
@@ -326,30 +445,38 @@ private:
                 if (!(Has(2) && p_[1] == '>'))
                     return false;
                 p_ += 2;
+                names_as_before_ = as_before && count == before;
                 return Ended_Attributes(count);
             }
             if (!Is(*p_, Blank))
                 return false;
+            const unsigned char* const start = p_;
             Skip_Blanks();
             if (p_ != end_ && (*p_ == '>' || *p_ == '/'))
                 continue;
             const std::string_view attribute = Name();
             if (attribute.empty() || count == Most_Attributes)
                 return false;
-            as_before = as_before && count < last_count_ && Same(attributes_[count], attribute);
+            as_before = as_before && count < before && Same(attributes_[count].name, attribute);
             if (!as_before)
                 for (size_t i = 0; i < count; ++i)
-                    if (Same(attributes_[i], attribute))
+                    if (Same(attributes_[i].name, attribute))
                         return false;
-            attributes_[count++] = attribute;
+            attributes_[count++].name = attribute;
             Skip_Blanks();
             if (p_ == end_ || *p_ != '=')
                 return false;
             ++p_;
             Skip_Blanks();
+            if (p_ != end_ && (*p_ == '"' || *p_ == '\''))
+                prefixes_[count - 1] = {
+                    start, static_cast<uint32_t>(p_ + 1 - start),
+                    static_cast<uint32_t>(reinterpret_cast<const unsigned char*>(attribute.data()) -
+                                          start),
+                    static_cast<uint32_t>(attribute.size())};
             if (!Attribute_Value())
                 return false;
-            values_[count - 1] = Span_From(value_start_, value_end_);
+            attributes_[count - 1].value = Span_From(value_start_, value_end_);
         }
     }
 
@@ -377,7 +504,7 @@ private:
             bool empty = false;
             if (!Start_Tag(name, empty))
                 return false;
-            if (tree_ != nullptr && depth <= 2)
+            if (tree_ != nullptr)
                 Keep(depth, name, last_count_);
             if (!empty) {
                 if (depth == Deepest)
@@ -425,15 +552,25 @@ private:
 
     const unsigned char* p_;
     const unsigned char* const end_;
-    // The attribute names of the last start tag, all distinct; the first `last_count_` hold.
-    std::array<std::string_view, Most_Attributes> attributes_;
+    // The attributes of the last start tag, their names all distinct; the first `last_count_`
+    // hold. The values between the quotes, as far as a tree is kept.
+    std::array<Shallow_Tree::Attribute, Most_Attributes> attributes_;
     size_t last_count_ = 0;
-    // Their values, between the quotes, as far as a tree is kept.
-    std::array<std::string_view, Most_Attributes> values_;
+    // The ends of value runs in the 64 bytes from `start` (Value_Stops).
+    struct {
+        const unsigned char* start;
+        uint64_t bits = 0;
+        unsigned char quote = 0; // none yet
+    } stops_;
+    // Where they began, for the next start tag to repeat.
+    std::array<Prefix, Most_Attributes> prefixes_;
     const unsigned char* value_start_ = nullptr;
     const unsigned char* value_end_ = nullptr;
     Shallow_Tree* tree_;
     uint32_t last_of_level_1_ = 0;
+    // Whether the last start tag named its attributes as the one before it did, in order.
+    bool names_as_before_ = false;
+    bool last_tag_kept_ = false; // whether the last start tag is the last of the tree's elements
     bool plain_ = true;
     bool tag_plain_ = true; // no value of the last start tag holds a reference or a control
 };
@@ -448,6 +585,7 @@ bool Read_Plain_Shallow_Tree(std::string_view bytes, Shallow_Tree& tree) {
     tree.root = {};
     tree.elements.clear();
     tree.attributes.clear();
+    ++tree.reading;
     // The program's rows take some 180 bytes with ten attributes: room for them at once.
     tree.elements.reserve(bytes.size() / 128);
     tree.attributes.reserve(bytes.size() / 16);

@@ -32,10 +32,18 @@ struct Shallow_Tree {
         uint32_t parent = 0; // for level 2: the index of its element of level 1
         uint32_t first_attribute = 0;
         uint32_t attribute_count = 0;
+        // The rows of a list carry the same attribute names in the same order: the index of the
+        // first element of the run of kept elements, up to this one, whose attributes are named
+        // alike (its own index where such a run starts). A reader that has matched the names
+        // of that element to its slots need not look at the names again.
+        uint32_t same_names_as = 0;
     };
     std::string_view root;
     std::vector<Element> elements; // in document order
     std::vector<Attribute> attributes;
+    // Counts the readings into this tree, which keeps its room from one to the next: an index
+    // of `same_names_as` speaks only of the reading it came from.
+    uint64_t reading = 0;
 
     std::span<const Attribute> Attributes_Of(const Element& element) const {
         return std::span(attributes).subspan(element.first_attribute, element.attribute_count);

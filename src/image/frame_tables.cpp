@@ -152,7 +152,7 @@ Status Read_Frame_File(const std::filesystem::path& file, const File_Bytes_Funct
         for (const Shallow_Tree::Element& element : tree->elements) {
             if (element.level != 1)
                 continue;
-            row.Read(tree->Attributes_Of(element));
+            row.Read(*tree, element);
             if (!take())
                 break;
         }

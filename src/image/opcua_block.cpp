@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <system_error>
 
 namespace zr9 {
@@ -50,10 +49,9 @@ bool Is_Published(pugi::xml_node row) {
 }
 
 uint8_t* Put_Text(uint8_t* at, const std::u16string& text) {
-    std::string bytes = Device_Bytes(text);
-    std::memcpy(at, bytes.data(), bytes.size());
-    at[bytes.size()] = 0;
-    return at + bytes.size() + 1;
+    at = Put_Device_Bytes(text, at);
+    *at = 0;
+    return at + 1;
 }
 
 } // namespace
@@ -91,7 +89,7 @@ Status Read_OPC_UA_Variables(const std::filesystem::path& opcua_file,
                 std::count_if(tree->elements.begin(), tree->elements.end(), published)));
             for (const Shallow_Tree::Element& row : tree->elements)
                 if (published(row)) {
-                    variable_row.Read(tree->Attributes_Of(row));
+                    variable_row.Read(*tree, row);
                     server.Variables.push_back(Read_Variable(variable_row));
                 }
         } else {

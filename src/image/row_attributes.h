@@ -21,17 +21,35 @@ public:
     // Takes the values of `row`, replacing those of the row before.
     void Read(pugi::xml_node row) {
         Clear();
+        named_like_.tree = nullptr;
         size_t position = 0;
         for (pugi::xml_attribute attribute = row.first_attribute(); attribute && found_ < N;
              attribute = attribute.next_attribute(), ++position)
             Take(attribute.name(), attribute.value(), position);
     }
 
-    // The same from a row that the quick look kept (Shallow_Tree).
-    void Read(std::span<const Shallow_Tree::Attribute> row) {
+    // The same from a row that the quick look kept (Shallow_Tree). A row named like the rows
+    // before it (Shallow_Tree::Element::same_names_as) puts each value where the first of them
+    // put the value at its place, without looking at the names.
+    void Read(const Shallow_Tree& tree, const Shallow_Tree::Element& element) {
+        const std::span<const Shallow_Tree::Attribute> row = tree.Attributes_Of(element);
+        if (&tree == named_like_.tree && tree.reading == named_like_.reading &&
+            element.same_names_as == named_like_.element) {
+            for (size_t position = 0; position < row.size(); ++position)
+                if (const uint8_t slot = named_like_.slots[position]; slot != None)
+                    values_[slot] = row[position].value;
+            return;
+        }
         Clear();
-        for (size_t position = 0; position < row.size() && found_ < N; ++position)
-            Take(row[position].name, row[position].value, position);
+        const bool remember = row.size() <= Remembered;
+        named_like_ = {remember ? &tree : nullptr, tree.reading, element.same_names_as, {}};
+        // Places after the one where all were found keep nothing.
+        named_like_.slots.fill(static_cast<uint8_t>(None));
+        for (size_t position = 0; position < row.size() && found_ < N; ++position) {
+            const size_t slot = Take(row[position].name, row[position].value, position);
+            if (remember)
+                named_like_.slots[position] = static_cast<uint8_t>(slot);
+        }
     }
 
     bool Has(size_t i) const { return (present_ >> i) & 1u; }
@@ -48,13 +66,16 @@ private:
         found_ = 0;
     }
 
-    template <typename Name> void Take(const Name& name, std::string_view value, size_t position) {
+    // The slot that takes the value, or None.
+    template <typename Name>
+    size_t Take(const Name& name, std::string_view value, size_t position) {
         const size_t slot = Slot_Of(name, position);
-        if (slot != None && !Has(slot)) {
-            values_[slot] = value;
-            present_ |= 1u << slot;
-            ++found_;
-        }
+        if (slot == None || Has(slot))
+            return None;
+        values_[slot] = value;
+        present_ |= 1u << slot;
+        ++found_;
+        return slot;
     }
 
     // The rows of a list carry their attributes in one order, so the name at a position is
@@ -98,6 +119,13 @@ private:
     size_t found_ = 0;
     std::array<const char*, Remembered> last_names_{};
     std::array<uint8_t, Remembered> last_slots_{};
+    // The slot of each place of the kept rows named like `element` of one reading of a tree.
+    struct Named_Like {
+        const Shallow_Tree* tree = nullptr;
+        uint64_t reading = 0;
+        uint32_t element = 0;
+        std::array<uint8_t, Remembered> slots{};
+    } named_like_;
 };
 
 } // namespace zr9

@@ -21,11 +21,21 @@ struct Quick_Case {
 
 class Quick_Look : public testing::TestWithParam<Quick_Case> {};
 
+// A comment after the document changes nothing of what it is, but leaves the quick look more
+// than 64 bytes after every place in it: each case is looked at both ways, byte by byte near
+// the end and in blocks elsewhere.
+std::string With_Room_After(std::string_view xml) {
+    return std::string(xml) + "<!--" + std::string(100, '.') + "-->";
+}
+
 TEST_P(Quick_Look, TakesPlainDocumentsAndLeavesTheRestToExpat) {
     const Quick_Case& c = GetParam();
-    EXPECT_EQ(Is_Plainly_Well_Formed(c.xml), c.plain);
-    if (c.plain)
-        EXPECT_TRUE(Check_Well_Formed(c.xml, "case.xml"));
+    for (const std::string& xml : {std::string(c.xml), With_Room_After(c.xml)}) {
+        SCOPED_TRACE(xml);
+        EXPECT_EQ(Is_Plainly_Well_Formed(xml), c.plain);
+        if (c.plain)
+            EXPECT_TRUE(Check_Well_Formed(xml, "case.xml"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,7 +71,39 @@ INSTANTIATE_TEST_SUITE_P(
         Quick_Case{"DocumentType", "<!DOCTYPE a><a/>", false},
         Quick_Case{"Cdata", "<a><![CDATA[x]]></a>", false},
         Quick_Case{"NonAsciiName", "<\xC3\xA4/>", false},
-        Quick_Case{"NameStartingWithDigit", "<1a/>", false}),
+        Quick_Case{"NameStartingWithDigit", "<1a/>", false},
+        // A row whose attributes repeat the row before it, byte for byte up to the values.
+        Quick_Case{"RowsAlike", "<l><r a=\"1\" b='2'/><r a=\"3\" b='4'/></l>", true},
+        Quick_Case{"RowAlikeWithReferences",
+                   "<l><r a=\"1\" b=\"2\"/><r a=\"&amp;x\" b=\"&lt;&gt;\"/></l>", true},
+        Quick_Case{"RowAlikeWithOtherQuoteAndLetters",
+                   "<l><r a=\"1\"/><r a=\"it's \xC3\xA4\t\"/></l>", true},
+        Quick_Case{"RowAlikeWithLessThan", "<l><r a=\"1\"/><r a=\"<\"/></l>", false},
+        Quick_Case{"RowAlikeWithBareAmpersand", "<l><r a=\"1\"/><r a=\"a&b\"/></l>", false},
+        Quick_Case{"RowAlikeWithControl", "<l><r a=\"1\"/><r a=\"\x01\"/></l>", false},
+        Quick_Case{"RowAlikeWithBrokenUtf8", "<l><r a=\"1\"/><r a=\"\xC3(\"/></l>", false},
+        Quick_Case{"RowAlikeUnclosedValue", "<l><r a=\"1\"/><r a=\"2/></l>", false},
+        Quick_Case{"RowAlikeThenDuplicate", "<l><r a=\"1\" b=\"2\"/><r a=\"1\" a=\"2\"/></l>",
+                   false},
+        Quick_Case{"RowAlikeWithOneMore", "<l><r a=\"1\"/><r a=\"1\" a=\"2\"/></l>", false},
+        Quick_Case{
+            "LongValuesAlike",
+            "<l><r v=\"0123456789012345678901234567890123456789012345678901234567890123456789"
+            "0123456789\" w=\"1\"/><r v=\"01234567890123456789012345678901234567890123456"
+            "7890123456789012345678901234567890123&amp;4567\" w=\"2\"/></l>",
+            true},
+        Quick_Case{"LongNamesAlike",
+                   "<l><r a_name_longer_than_thirty_two_bytes=\"1\" "
+                   "b_name_longer_than_thirty_two_bytes_too=\"2\"/><r "
+                   "a_name_longer_than_thirty_two_bytes=\"3\" "
+                   "b_name_longer_than_thirty_two_bytes_too=\"4\"/></l>",
+                   true},
+        Quick_Case{"LongNamesAlikeThenDuplicate",
+                   "<l><r a_name_longer_than_thirty_two_bytes=\"1\" "
+                   "b_name_longer_than_thirty_two_bytes_too=\"2\"/><r "
+                   "a_name_longer_than_thirty_two_bytes=\"3\" "
+                   "a_name_longer_than_thirty_two_bytes=\"4\"/></l>",
+                   false}),
     [](const testing::TestParamInfo<Quick_Case>& info) { return std::string(info.param.name); });
 
 std::string Read(const std::filesystem::path& file) {
@@ -147,6 +189,48 @@ TEST(Shallow_Tree, KeepsTwoLevelsBelowTheRootWithTheirAttributes) {
     }
 }
 
+// Rows alike take their values in blocks of bytes: values of every length up to past a block,
+// with other quotes and letters beyond ASCII, end where their quotes do.
+TEST(Shallow_Tree, KeepsTheValuesOfRowsAlike) {
+    std::string xml = "<L>";
+    std::vector<std::pair<std::string, std::string>> values;
+    for (size_t length = 0; length < 140; ++length) {
+        std::string a(length, 'v'), b = std::to_string(length);
+        if (length % 3 == 1)
+            a.replace(length / 2, 1, "'");
+        if (length % 5 == 2)
+            b += "\xC3\xA9";
+        xml += "<row a=\"" + a + "\" b=\"" + b + "\"/>";
+        values.emplace_back(a, b);
+    }
+    xml += "</L>";
+    Shallow_Tree tree;
+    ASSERT_TRUE(Read_Plain_Shallow_Tree(xml, tree));
+    ASSERT_EQ(tree.elements.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto attributes = tree.Attributes_Of(tree.elements[i]);
+        ASSERT_EQ(attributes.size(), 2u);
+        EXPECT_EQ(attributes[0].name, "a");
+        EXPECT_EQ(attributes[0].value, values[i].first);
+        EXPECT_EQ(attributes[1].name, "b");
+        EXPECT_EQ(attributes[1].value, values[i].second);
+    }
+}
+
+// Rows named alike point at the first of their run; any other element, kept or not, between
+// them starts a new run, and so does a row that names its attributes in another order.
+TEST(Shallow_Tree, TellsTheRunsOfRowsNamedAlike) {
+    Shallow_Tree tree;
+    ASSERT_TRUE(Read_Plain_Shallow_Tree(R"(<L><r a="1" b="2"/><r a="3"  b="4"/><r b="5" a="6"/>)"
+                                        R"(<r b="7" a="8"><x><d/></x></r><r b="9" a="0"/><r/><s/>)"
+                                        R"(<r b="" a="" c=""/></L>)",
+                                        tree));
+    std::vector<uint32_t> runs;
+    for (const Shallow_Tree::Element& element : tree.elements)
+        runs.push_back(element.same_names_as);
+    EXPECT_EQ(runs, (std::vector<uint32_t>{0, 0, 2, 2, 4, 5, 6, 6, 8}));
+}
+
 // Where a reader would change what the bytes say, or the first node is not the root, the
 // tree is not taken, and neither where the quick look is unsure.
 TEST(Shallow_Tree, IsNotTakenWhereAReaderWouldSeeOtherwise) {
@@ -159,6 +243,9 @@ TEST(Shallow_Tree, IsNotTakenWhereAReaderWouldSeeOtherwise) {
         {"a reference in a kept value", R"(<L><row a="&amp;"/></L>)", false},
         {"a tab in a kept value", "<L><row a=\"\t\"/></L>", false},
         {"a line break in a kept value", "<L><row a=\"1\n\"/></L>", false},
+        {"a reference in a row like the one before", R"(<L><row a="1"/><row a="&amp;"/></L>)",
+         false},
+        {"a tab in a row like the one before", "<L><row a=\"1\"/><row a=\"\t\"/></L>", false},
         {"a reference deeper down", R"(<L><a><b><c v="&amp;"/></b></a></L>)", true},
         {"a reference in text", R"(<L><row a="1">&amp;</row></L>)", true},
         {"a comment before the root", R"(<!--c--><L/>)", false},
@@ -167,8 +254,10 @@ TEST(Shallow_Tree, IsNotTakenWhereAReaderWouldSeeOtherwise) {
         {"not well-formed", R"(<L><row a="1" a="2"/></L>)", false},
     };
     Shallow_Tree tree;
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(Read_Plain_Shallow_Tree(c.xml, tree), c.taken) << c.what;
+        EXPECT_EQ(Read_Plain_Shallow_Tree(With_Room_After(c.xml), tree), c.taken) << c.what;
+    }
 }
 
 } // namespace

@@ -113,6 +113,13 @@ TEST(Known_Banks, OnePassAndWholeTreeReadUnusualListsAlike) {
          "SendTimer=\"1&amp;0\"/><row PGN=\"65281\" SA=\"\r\n2\"/></Transmit_J1939>"},
         {"a row without PGN ends the list", "J1939_Send_Frames.xml",
          R"(<Transmit_J1939><row PGN="65280" SA="1"/><row SA="2"/><row PGN="65281"/></Transmit_J1939>)"},
+        {"rows that name their attributes alike, in another order, fewer, more or unknown",
+         "J1939_Send_Frames.xml",
+         R"(<Transmit_J1939><row PGN="65280" SA="1" TP_NByte="3"/><row PGN="65281" SA="2" )"
+         R"(TP_NByte="12"/><row SA="3" PGN="65282"/><row SA="4" PGN="65283"/><row PGN="65284" )"
+         R"(SA="5" TP_NByte="4" On_Timer="Y" SendTimer="50"/><row X="1" PGN="65285" SA="6"/>)"
+         R"(<row X="2" PGN="65286" SA="7"/><row PGN="65287" SA="8" TP_NByte="2"/>)"
+         R"(</Transmit_J1939>)"},
         {"a byte-order mark and blanks between rows", "J1939_Rec_Frames.xml",
          "\xEF\xBB\xBF<Receive_J1939>\n  <row PGN=\"1\" SA=\"2\"/>\n  <row PGN=\"3\"/>\n"
          "</Receive_J1939>"},
