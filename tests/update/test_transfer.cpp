@@ -154,8 +154,10 @@ TEST(Transfer, CompletesThroughFaultsAndARestart) {
         if (c.reboot_after > 0) {
             EXPECT_NE(run.log.find("The operation starts again"), std::string::npos);
         }
-        if (c.sim_faults.loss > 0 || c.reboot_after > 0) {
-            EXPECT_GT(run.result.retransmissions, 0u); // the faults did happen
+        // The losses did happen. A restart need not cost a resend: a slow device that takes
+        // in the blocks queued while it restarted only after it is back answers them at once.
+        if (c.sim_faults.loss > 0) {
+            EXPECT_GT(run.result.retransmissions, 0u);
         }
     }
 }
