@@ -96,6 +96,7 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
     // Quiet requests ask for an answer every quarter window, so that answers keep coming while
     // the window is still far from full.
     const size_t ask_every = std::max<size_t>(window / 4, 1);
+    constexpr size_t Confirmed_Span = 64; // the bits of Step::confirmed
     // The requests in flight, each in the slot its sequence number picks. The ring is wider
     // than the window so that one request lost again and again does not hold back the next
     // ones: a new request waits only when its slot is still taken.
@@ -227,8 +228,8 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
                 if (step.confirmed != 0)
                     for (Pending& other : ring) {
                         const size_t back = step.confirmed_below - 1 - other.index;
-                        if (other.used && other.index < step.confirmed_below && back < 64 &&
-                            (step.confirmed >> back & 1) != 0) {
+                        if (other.used && other.index < step.confirmed_below &&
+                            back < Confirmed_Span && (step.confirmed >> back & 1) != 0) {
                             settle(other);
                             if (on_confirmed)
                                 on_confirmed(other.index);
