@@ -281,7 +281,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Device_Config config;
     config.session_seed = 1; // the same input, the same sessions
-    static constexpr std::array<uint16_t, 4> max_blocks = {1024, 16, 100, 512};
+    // The smallest block still splits the short files into more blocks than the smaller windows
+    // hold (bank 1 into 43, the firmware into up to 21), so windows fill and move on; a smaller
+    // one would only make each run dearer, with more datagrams of the same kind.
+    static constexpr std::array<uint16_t, 4> max_blocks = {1024, 48, 100, 512};
     config.max_block = max_blocks[(device_setup >> 2) & 3];
     config.window = static_cast<uint16_t>(1 + ((device_setup >> 4) & 3) * 21);
     config.start_in_application = (device_setup & 0x02) != 0;

@@ -325,21 +325,19 @@ Outcome Device_Steps::Write_File(const Job_Operation& operation, const File_Byte
     outcome = engine_.Exchange(
         blocks, window,
         [&](size_t index) {
-            Block block;
-            block.write_id = write_id;
-            block.index = static_cast<uint32_t>(index);
             Result<std::span<const uint8_t>> bytes = reader.Block(index);
             if (!bytes)
                 return Request::Failure(unreadable(bytes.error()));
-            block.crc = crcs.blocks[index];
+            const uint32_t crc = crcs.blocks[index];
             // A file read as it is sent was read once before for its CRC-32: a block that
             // differs now means that the file changed meanwhile, and the device must not
             // get a mix of both.
-            if (!data.held() && Crc32(*bytes) != block.crc)
+            if (!data.held() && Crc32(*bytes) != crc)
                 return Request::Failure(changed());
-            block.data.assign(bytes->begin(), bytes->end());
-            Request request = engine_.To_Device(Message_Type::Write_Block, Encode_Payload(block));
-            request.data_crc = block.crc;
+            Request request = engine_.To_Device(
+                Message_Type::Write_Block,
+                Encode_Block_Payload(write_id, static_cast<uint32_t>(index), crc, *bytes));
+            request.data_crc = crc;
             request.may_be_quiet = true;
             return request;
         },

@@ -103,6 +103,22 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
     const size_t capacity = std::bit_ceil(std::max<size_t>(window * 4, 16));
     std::vector<Pending> ring(capacity);
     auto slot_of = [&](uint32_t sequence) -> Pending& { return ring[sequence & (capacity - 1)]; };
+    // The requests in flight lie between the oldest one still unanswered and the next sequence
+    // number, never farther apart than the ring is wide (a new request waits while its slot is
+    // taken): the scans below walk that span, oldest first, instead of the whole ring.
+    uint32_t oldest = next_sequence_;
+    auto for_each_in_flight = [&](auto&& visit) {
+        auto in_flight_at = [&](uint32_t sequence) {
+            const Pending& entry = slot_of(sequence);
+            return entry.used && entry.sequence == sequence;
+        };
+        while (oldest != next_sequence_ && !in_flight_at(oldest))
+            ++oldest;
+        for (uint32_t sequence = oldest; sequence != next_sequence_; ++sequence)
+            if (in_flight_at(sequence) && !visit(slot_of(sequence)))
+                return false;
+        return true;
+    };
     size_t next = 0, finished = 0, in_flight = 0;
     uint64_t sends = 0;
     std::vector<Datagram> outgoing, incoming;
@@ -135,13 +151,14 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
     constexpr uint64_t Fast_Resend_Gap = 3;
     constexpr int Fast_Resends_Per_Try = 2;
     auto resend_overtaken = [&](uint64_t answered_order) {
-        for (Pending& entry : ring) {
-            if (entry.used && entry.fast_resends < Fast_Resends_Per_Try &&
+        for_each_in_flight([&](Pending& entry) {
+            if (entry.fast_resends < Fast_Resends_Per_Try &&
                 entry.order + Fast_Resend_Gap <= answered_order) {
                 ++entry.fast_resends;
                 resend(entry);
             }
-        }
+            return true;
+        });
     };
     auto settle = [&](Pending& entry) {
         entry.used = false;
@@ -186,9 +203,10 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
             return {Outcome::Cancelled, "cancelled"};
 
         Clock::time_point deadline = Clock::time_point::max();
-        for (const Pending& entry : ring)
-            if (entry.used)
-                deadline = std::min(deadline, entry.deadline);
+        for_each_in_flight([&](const Pending& entry) {
+            deadline = std::min(deadline, entry.deadline);
+            return true;
+        });
         // Short waits while cancel may come, so that Cancel is honoured without waiting out a
         // long back-off.
         if (cancellable)
@@ -226,15 +244,16 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
                 answered_order = std::max(answered_order, entry.order);
                 settle(entry);
                 if (step.confirmed != 0)
-                    for (Pending& other : ring) {
+                    for_each_in_flight([&](Pending& other) {
                         const size_t back = step.confirmed_below - 1 - other.index;
-                        if (other.used && other.index < step.confirmed_below &&
-                            back < Confirmed_Span && (step.confirmed >> back & 1) != 0) {
+                        if (other.index < step.confirmed_below && back < Confirmed_Span &&
+                            (step.confirmed >> back & 1) != 0) {
                             settle(other);
                             if (on_confirmed)
                                 on_confirmed(other.index);
                         }
-                    }
+                        return true;
+                    });
                 break;
             case Step::Retry:
                 if (entry.tries >= max_tries)
@@ -253,20 +272,26 @@ Outcome Exchange_Engine::Exchange(size_t count, size_t window,
         // Whatever arrived, the time-outs are looked at too, so that a stream of stray
         // datagrams cannot hold off the retransmissions.
         const Clock::time_point now = now_();
-        for (Pending& entry : ring) {
-            if (!entry.used || entry.deadline > now)
-                continue;
+        std::optional<int> silent_after;
+        for_each_in_flight([&](Pending& entry) {
+            if (entry.deadline > now)
+                return true;
             if (entry.tries >= max_tries) {
-                std::string message =
-                    updater_text::Worded(texts_, updater_text::No_Answer_To,
-                                         {Device_Text(), what, std::to_string(entry.tries)});
-                if (!last_send_error_.empty())
-                    message += " (" + last_send_error_ + ")";
-                Outcome silent = Outcome::Fail(message);
-                silent.unanswered = true;
-                return silent;
+                silent_after = entry.tries;
+                return false;
             }
             retry(entry);
+            return true;
+        });
+        if (silent_after) {
+            std::string message =
+                updater_text::Worded(texts_, updater_text::No_Answer_To,
+                                     {Device_Text(), what, std::to_string(*silent_after)});
+            if (!last_send_error_.empty())
+                message += " (" + last_send_error_ + ")";
+            Outcome silent = Outcome::Fail(message);
+            silent.unanswered = true;
+            return silent;
         }
         Flush(outgoing);
     }

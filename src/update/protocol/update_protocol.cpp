@@ -14,6 +14,10 @@ namespace {
 // document.
 class Writer {
 public:
+    // Room for what is written, so that a message is made with one allocation, not one for
+    // each time its vector would double.
+    explicit Writer(size_t capacity = 48) { bytes_.reserve(capacity); }
+
     Writer& U8(uint8_t value) {
         bytes_.push_back(value);
         return *this;
@@ -198,7 +202,7 @@ std::optional<Data_Field> Find_Data_Field(Message_Type type, bool reply,
 } // namespace
 
 Bytes Encode(const Message& message) {
-    Writer writer;
+    Writer writer(Header_Size + message.payload.size() + Trailer_Size);
     writer.U32(Magic)
         .U8(message.version)
         .U8(static_cast<uint8_t>(message.type))
@@ -296,7 +300,7 @@ const Memory_Area* Device_Identity::Find(Area_Id id) const {
 }
 
 Bytes Encode_Payload(const Device_Identity& value) {
-    Writer writer;
+    Writer writer(40 + 12 * value.areas.size());
     uint8_t model[Model_Size] = {};
     for (size_t i = 0; i < value.model.size() && i < Model_Size; ++i)
         model[i] = static_cast<uint8_t>(value.model[i]);
@@ -391,13 +395,18 @@ std::optional<Open_Write> Decode_Open_Write(std::span<const uint8_t> payload) {
 }
 
 Bytes Encode_Payload(const Block& value) {
-    return Writer()
-        .U32(value.write_id)
-        .U32(value.index)
-        .U32(value.crc)
-        .U16(static_cast<uint16_t>(value.data.size()))
+    return Encode_Block_Payload(value.write_id, value.index, value.crc, value.data);
+}
+
+Bytes Encode_Block_Payload(uint32_t write_id, uint32_t index, uint32_t crc,
+                           std::span<const uint8_t> data) {
+    return Writer(Block_Header_Size + data.size())
+        .U32(write_id)
+        .U32(index)
+        .U32(crc)
+        .U16(static_cast<uint16_t>(data.size()))
         .U16(0)
-        .Raw(value.data)
+        .Raw(data)
         .Take();
 }
 
@@ -468,7 +477,7 @@ std::optional<Read_Request> Decode_Read_Request(std::span<const uint8_t> payload
 }
 
 Bytes Encode_Payload(const Read_Reply& value) {
-    return Writer()
+    return Writer(12 + value.data.size())
         .U32(value.address)
         .U32(value.crc)
         .U16(static_cast<uint16_t>(value.data.size()))
@@ -489,7 +498,7 @@ std::optional<Read_Reply> Decode_Read_Reply(std::span<const uint8_t> payload) {
 }
 
 Bytes Encode_Payload(const Small_Write& value) {
-    return Writer()
+    return Writer(8 + value.data.size())
         .U32(value.address)
         .U8(value.command)
         .U8(static_cast<uint8_t>(value.data.size()))

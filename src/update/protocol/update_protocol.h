@@ -237,6 +237,9 @@ struct App_Start {
 Bytes Encode_Payload(const Device_Identity& value);
 Bytes Encode_Payload(const Open_Write& value);
 Bytes Encode_Payload(const Block& value);
+// A block's payload straight from the bytes of its file, without copying them into a Block.
+Bytes Encode_Block_Payload(uint32_t write_id, uint32_t index, uint32_t crc,
+                           std::span<const uint8_t> data);
 Bytes Encode_Payload(const Block_Ack& value);
 Bytes Encode_Payload(const Write_Ref& value);
 Bytes Encode_Payload(const Read_Request& value);
