@@ -301,7 +301,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::atomic<bool> cancel{false};
     Scripted_Network network(script, device, job, cancel);
     Quiet_Events events;
-    const Transfer_Timing timing; // the real bounds: the clock makes them cost nothing
+    // The real bounds: the clock makes them cost nothing. Only the boot loader is asked less
+    // often than every 2 ms: a restart then costs a few hellos instead of fifty, and a boot
+    // loader that never comes back 800 instead of 10000, with the same steps.
+    Transfer_Timing timing;
+    timing.boot_poll = std::chrono::milliseconds(25);
     const Update_Result result = Run_Update(job, files, network, timing, fuzz::English(), events,
                                             cancel, Session, [&network] { return network.now; });
 
