@@ -34,10 +34,10 @@ inline void Fuzz_Frame_File(std::string_view bytes, const Frame_List_Kind& kind,
         Fail("the builder reads a frame file the window refuses", load.error().Describe());
     if (!image)
         return;
-    const Result<std::string> bank1 = Dump_Bank1(image->bank1);
+    const Result<Decoded_Bank1> bank1 = Decode_Bank1(image->bank1);
     if (!bank1)
         Fail("bank 1 built from a frame file does not read back", bank1.error().Describe());
-    const Result<std::string> bank2 = Dump_Bank2(image->bank2);
+    const Result<Decoded_Bank2> bank2 = Decode_Bank2(image->bank2);
     if (!bank2)
         Fail("bank 2 built from a frame file does not read back", bank2.error().Describe());
 }

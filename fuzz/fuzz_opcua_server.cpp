@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    load.error().Describe());
     if (!image)
         return 0;
-    const Result<std::string> bank2 = Dump_Bank2(image->bank2);
+    const Result<Decoded_Bank2> bank2 = Decode_Bank2(image->bank2);
     if (!bank2 && !fuzz::Has_Unstorable_Text(bytes))
         fuzz::Fail("bank 2 built from OPC_UA_Server.xml does not read back",
                    bank2.error().Describe());

@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    settings ? image.error().Describe() : settings.error().Describe());
     if (!image)
         return 0;
-    const Result<std::string> bank1 = Dump_Bank1(image->bank1);
+    const Result<Decoded_Bank1> bank1 = Decode_Bank1(image->bank1);
     if (!bank1)
         fuzz::Fail("bank 1 built from ParGen.xml does not read back", bank1.error().Describe());
-    const Result<std::string> bank2 = Dump_Bank2(image->bank2);
+    const Result<Decoded_Bank2> bank2 = Decode_Bank2(image->bank2);
     if (!bank2 && !fuzz::Has_Unstorable_Text(bytes))
         fuzz::Fail("bank 2 built from ParGen.xml does not read back", bank2.error().Describe());
     return 0;

@@ -101,8 +101,22 @@ void Rule_Table::Clear_Row(int row, bool ticked) {
 }
 
 void Rule_Table::Clear_All(bool ticked) {
-    for (int row = 1; row <= Rows(); ++row)
-        Clear_Row(row, ticked);
+    // Every load of a list clears all of its rows: which columns take a tick is worked out once,
+    // not for each of the table's cells.
+    const auto width = static_cast<size_t>(Columns());
+    if (width == 0)
+        return;
+    std::vector<bool> ticks(width);
+    for (size_t column = 1; column <= width; ++column)
+        ticks[column - 1] = ticked && layout_.kind == Grid_Kind::Check_Box_Grid &&
+                            Is_Check_Box(static_cast<int>(column));
+    for (size_t at = 0; at < cells_.size(); at += width)
+        for (size_t column = 0; column < width; ++column) {
+            Cell& cell = cells_[at + column];
+            cell.text.clear();
+            cell.locked = false;
+            cell.checked = ticks[column];
+        }
 }
 
 void Rule_Table::Delete_Row(int row, bool bottom_ticked, bool lock_bottom) {
