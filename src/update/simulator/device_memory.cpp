@@ -159,8 +159,9 @@ std::vector<Bytes> Device_Model::Handle(Port_Role role, const Endpoint& from,
         std::erase_if(replies, [&](const Bytes& reply) {
             if (reply.size() <= datagram.size())
                 return false;
-            Log("An answer of " + std::to_string(reply.size()) + " bytes to a request of " +
-                std::to_string(datagram.size()) + " from outside the session is held back.");
+            if (on_log)
+                Log("An answer of " + std::to_string(reply.size()) + " bytes to a request of " +
+                    std::to_string(datagram.size()) + " from outside the session is held back.");
             return true;
         });
     return replies;
@@ -178,9 +179,12 @@ std::optional<Device_Model::Reply> Device_Model::Authorize(const Endpoint& from,
     if (In_Session(from, request))
         return std::nullopt;
     ++refused_;
-    Log(std::string(Type_Name(request.type)) + " from " + Ipv4_Text(from.address) + ":" +
-        std::to_string(from.port) +
-        " refused: " + (session_ ? "not in the session" : "no session is open") + ".");
+    // A stranger may send these as fast as the network carries them: the line is made only
+    // when someone reads the log.
+    if (on_log)
+        Log(std::string(Type_Name(request.type)) + " from " + Ipv4_Text(from.address) + ":" +
+            std::to_string(from.port) +
+            " refused: " + (session_ ? "not in the session" : "no session is open") + ".");
     return Reply{session_ ? Status_Code::Not_Authorized : Status_Code::No_Session, {}};
 }
 
