@@ -89,6 +89,25 @@ TEST(RuleTable, DeleteShiftsRowsUpAndEmptiesTheBottomRowAsAsked) {
     Expect_Row_Empty(last, M, /*ticked=*/false, /*locked=*/false);
 }
 
+TEST(RuleTable, ClearingAllEmptiesAndUnlocksEveryRowAndTicksOnlyCheckBoxesOfACheckBoxGrid) {
+    for (bool ticked : {true, false}) {
+        Rule_Table table = Full_Check_Box_Table();
+        table.Clear_All(ticked);
+        for (int r = 1; r <= M; ++r)
+            Expect_Row_Empty(table, r, ticked, /*locked=*/false);
+    }
+    Rule_Table columns(Column_Layout_Grid());
+    for (int r = 1; r <= M; ++r)
+        for (int column = 1; column <= 3; ++column)
+            columns.Set_Text(r, column, "x");
+    columns.Clear_All(/*ticked=*/true);
+    for (int r = 1; r <= M; ++r)
+        for (int column = 1; column <= 3; ++column) {
+            EXPECT_EQ(columns.Text(r, column), "");
+            EXPECT_FALSE(columns.Checked(r, column)) << "row " << r << ", column " << column;
+        }
+}
+
 TEST(RuleTable, RowOperationsOutsideTheEntryRowsChangeNothing) {
     for (int row : {0, -1, M + 1}) {
         Rule_Table table = Full_Check_Box_Table();
