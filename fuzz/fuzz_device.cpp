@@ -280,6 +280,8 @@ private:
         const std::optional<uint32_t> session = device_.session();
         const bool in_session =
             session && request && request->session == *session && from == session_owner_;
+        const std::optional<Device_Model::Clock::time_point> held_to = device_.sessions_held_to();
+        const bool held = held_to && now_ < *held_to;
         const std::vector<Bytes> replies = device_.Handle(role, from, bytes, now_);
         last_status_ = Status_Code::Bad_Request;
         fuzz::Check(replies.size() <= 1, "the device answers one request more than once");
@@ -302,6 +304,14 @@ private:
             fuzz::Check(in_session || reply.size() <= bytes.size(),
                         "the device answers a request from outside the session with more bytes");
             last_status_ = answer.status;
+            if (answer.type == Message_Type::Open_Session && answer.status == Status_Code::Ok &&
+                device_.session() != session) {
+                const std::optional<Unlock> code = Decode_Unlock(request->payload);
+                fuzz::Check(code && code->address == device_map::Protection_Address &&
+                                code->code == device_map::Protection_Code,
+                            "the device opens a session for a wrong code");
+                fuzz::Check(!held, "the device opens a session while wrong codes hold them back");
+            }
             if (answer.type == Message_Type::Open_Session && answer.status == Status_Code::Ok) {
                 if (const std::optional<Session_Grant> grant = Decode_Session_Grant(answer.payload))
                     session_ = grant->session;

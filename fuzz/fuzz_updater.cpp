@@ -188,7 +188,7 @@ private:
         if (!decoded.message)
             return reply;
         Message message = *decoded.message;
-        message.status = static_cast<Status_Code>(script_.Byte() % 13);
+        message.status = static_cast<Status_Code>(script_.Byte() % 14);
         if ((action & 1) != 0) {
             const std::span<const uint8_t> payload = script_.Take(script_.Byte());
             message.payload.assign(payload.begin(), payload.end());

@@ -305,7 +305,7 @@ constexpr Default_Entry Named_Defaults[] = {
     {1428, "Are you sure to delete the Row number %d"},
     {1429, "R/W"},
     {1430, "Select the access of Var, Read Only or Read/Write for OPC UA Server Variable"},
-    // Ethernet_Update (update/protocol/updater_texts.h), here and in 4067..4121.
+    // Ethernet_Update (update/protocol/updater_texts.h), here and in 4067..4124.
     {1431, "Ethernet Update"},
     {1432, "Overall"},
     {1433, "Cancel"},
@@ -663,6 +663,12 @@ constexpr Default_Entry Named_Defaults[] = {
     {4120, "%d and %d"},
     {4121, "%s changed on disk while it was being written; the device keeps none of it. Start "
            "the update again."},
+    {4122, "the device takes no session for a while after wrong protection codes"},
+    {4123, "The device at %s takes no session for %s after wrong protection codes; the updater "
+           "waits and tries again."},
+    {4124, "The device at %s takes no session for another %s after wrong protection codes, "
+           "longer than the updater waits (%s). Someone on the network may be trying codes on "
+           "it: find out who, then start the update again."},
     {core_text::Place_File.index, core_text::Place_File.english},
     {core_text::Place_Line.index, core_text::Place_Line.english},
     {core_text::Place_Line_Column.index, core_text::Place_Line_Column.english},

@@ -61,11 +61,11 @@ TEST(Default_Texts, Only_The_Windows_Of_This_Model_Carry_Texts) {
     // checks that the data page needed; 3980..4019: the picture of the data areas and the
     // commissioning report; 4020..4059: comparing configurations and images, and the update
     // history; 4060..4066: the core's messages about reading and writing files; 1431..1499 and
-    // 4067..4121: Ethernet_Update; 4150..4198: the core's own messages, in the reserved tail.
+    // 4067..4124: Ethernet_Update; 4150..4198: the core's own messages, in the reserved tail.
     const Block blocks[] = {{0, 68},      {100, 110},   {200, 207},   {300, 321},
                             {400, 1177},  {1200, 1237}, {1300, 1302}, {1310, 1353},
                             {1400, 1499}, {3300, 3347}, {3400, 3443}, {3900, 3924},
-                            {3950, 3971}, {3980, 4019}, {4020, 4121}, {4150, 4198}};
+                            {3950, 3971}, {3980, 4019}, {4020, 4124}, {4150, 4198}};
     int named = 0;
     for (int n = 0; n < Text_Count; ++n) {
         const std::string_view text = Default_Text(n);
@@ -82,7 +82,7 @@ TEST(Default_Texts, Only_The_Windows_Of_This_Model_Carry_Texts) {
         EXPECT_EQ(text.find("/#/"), std::string_view::npos) << "entry " << n;
         EXPECT_EQ(text.find("¶"), std::string_view::npos) << "entry " << n;
     }
-    EXPECT_EQ(named, 304 + 17 + 23 + 20 + 31 + 26 + 7 + 40 + 18 + 1 + 124);
+    EXPECT_EQ(named, 304 + 17 + 23 + 20 + 31 + 26 + 7 + 40 + 18 + 1 + 127);
 }
 
 TEST(Text_Table, Indices_Outside_The_Table) {

@@ -528,5 +528,65 @@ TEST_F(Device_Test, ASessionBelongsToOneAddressAndTheCodeTakesItOver) {
               Status_Code::No_Write_Open);
 }
 
+// Guessing the code: the third wrong code in a row holds back every session for a second, each
+// further one twice as long up to a minute. While held, the device looks at no code, so a right
+// guess is not told from a wrong one; the owner's session stays; the right code after the hold
+// opens a session and forgets the wrong ones.
+TEST_F(Device_Test, WrongCodesHoldBackSessionsLongerAndLongerAndTheRightCodeEndsIt) {
+    const std::optional<uint32_t> owner = session;
+    const Endpoint guesser{Loopback_Address + 1, 5000};
+    const auto Try = [&](uint32_t code) {
+        session = 0x77;
+        return Send(Message_Type::Open_Session, Encode_Payload(Unlock{0x07800, code}), 0,
+                    Role::Boot, guesser);
+    };
+    using std::chrono::milliseconds;
+    const struct {
+        Status_Code status;
+        std::optional<milliseconds> held; // what the device says is left of the hold
+    } steps[] = {
+        {Status_Code::Locked, std::nullopt},
+        {Status_Code::Locked, std::nullopt},
+        {Status_Code::Locked, std::nullopt}, // the third: a hold of 1 s begins
+        {Status_Code::Try_Later, milliseconds(1000)},
+    };
+    for (const auto& step : steps) {
+        const std::optional<Answer> answer = Try(0x5E7);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, step.status);
+        EXPECT_LE(reply_size, request_size);
+        if (step.held) {
+            EXPECT_EQ(Decode_Session_Hold(answer->payload).value_or(Session_Hold{}).milliseconds,
+                      step.held->count());
+        }
+    }
+    // The right code during the hold gets the same answer, 400 ms later 600 ms are left.
+    now += milliseconds(400);
+    std::optional<Answer> right = Try(0x5E6);
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->status, Status_Code::Try_Later);
+    EXPECT_EQ(Decode_Session_Hold(right->payload)->milliseconds, 600u);
+
+    // Each wrong code after a hold doubles the next one, up to a minute.
+    std::vector<long long> holds;
+    for (int guess = 0; guess < 9; ++guess) {
+        now = *device->sessions_held_to();
+        ASSERT_EQ(Status_Of(Try(0x5E7)), Status_Code::Locked);
+        holds.push_back(
+            std::chrono::duration_cast<milliseconds>(*device->sessions_held_to() - now).count());
+    }
+    EXPECT_EQ(holds,
+              (std::vector<long long>{2000, 4000, 8000, 16000, 32000, 60000, 60000, 60000, 60000}));
+    // The owner's session was never touched; the right code after the hold opens one, and the
+    // count starts again.
+    EXPECT_EQ(device->session(), owner);
+    now = *device->sessions_held_to();
+    ASSERT_EQ(Status_Of(Try(0x5E6)), Status_Code::Ok);
+    EXPECT_FALSE(device->sessions_held_to());
+    EXPECT_EQ(Status_Of(Try(0x5E7)), Status_Code::Locked);
+    EXPECT_EQ(Status_Of(Try(0x5E7)), Status_Code::Locked);
+    EXPECT_FALSE(device->sessions_held_to()) << "two wrong codes after a right one hold nothing";
+}
+
 } // namespace
 } // namespace zr9

@@ -92,11 +92,15 @@ TEST_F(Stranger_Test, CannotEraseReadOrRestartTheDeviceAndGetsNoLargerAnswers) {
     EXPECT_EQ(ask(sim->boot_port(), request(Message_Type::Hello, 1, {})), Status_Code::Bad_Request);
     EXPECT_EQ(ask(sim->boot_port(), request(Message_Type::Hello, 1, Bytes(Hello_Padding, 0))),
               Status_Code::Ok);
-    // Codes guessed: none opens a session.
+    // Codes guessed: none opens a session, and from the third wrong one on the device looks at
+    // no code for a while, the right one neither.
     for (uint32_t code = 0; code < 16; ++code)
         EXPECT_EQ(ask(sim->boot_port(), request(Message_Type::Open_Session, 2,
                                                 Encode_Payload(Unlock{0x07800, code}))),
-                  Status_Code::Locked);
+                  code < 3 ? Status_Code::Locked : Status_Code::Try_Later);
+    EXPECT_EQ(ask(sim->boot_port(),
+                  request(Message_Type::Open_Session, 2, Encode_Payload(Unlock{0x07800, 0x5E6}))),
+              Status_Code::Try_Later);
     // Session ids guessed: nothing is erased, read or restarted.
     const Open_Write erase{1, 0, true, 0x08000, 4096, 0, 1024};
     for (uint32_t session = 1; session <= 8; ++session) {

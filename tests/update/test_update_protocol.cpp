@@ -220,8 +220,9 @@ void Round_Trip(const T& value, Decoder decode, size_t expected_size, Tail tail 
     longer.insert(longer.end(), {0xA5, 0, 0x5A});
     const std::optional<T> from_longer = decode(longer);
     EXPECT_EQ(from_longer.has_value(), tail == Tail::Read_Past);
-    if (from_longer)
+    if (from_longer) {
         EXPECT_EQ(Encode_Payload(*from_longer), encoded);
+    }
     EXPECT_FALSE(decode(std::span(encoded).first(encoded.size() - 1)));
 }
 
@@ -260,6 +261,7 @@ TEST(UpdateProtocol, PayloadsRoundTrip) {
     Round_Trip(Unlock{0x07800, 0x5E6}, Decode_Unlock, 8);
     Round_Trip(Session_Grant{0x1234ABCD}, Decode_Session_Grant, 4, Tail::Read_Past);
     EXPECT_FALSE(Decode_Session_Grant(Encode_Payload(Session_Grant{0}))) << "0 is no session";
+    Round_Trip(Session_Hold{60000}, Decode_Session_Hold, 4, Tail::Read_Past);
     Round_Trip(App_Start{Param_State::Checksum_Mismatch, 0xE5A, 0xE5B}, Decode_App_Start, 12,
                Tail::Read_Past);
 }

@@ -85,6 +85,7 @@ struct Scripted_Run {
     std::function<Fate(const Sent&)> script;
     int option = Update_Configuration;
     const Text_Source* texts = &English;
+    std::atomic<bool> cancel{false};
 
     Update_Result result;
     std::string log;
@@ -102,7 +103,6 @@ struct Scripted_Run {
         link.script = script;
         link.record_sends = false;
         Logged events;
-        const std::atomic<bool> cancel{false};
         const auto start = link.now;
         result = Run_Update(job.job, job.files, link, Transfer_Timing{}, *texts, events, cancel,
                             0x5E55, [&link] { return link.now; });
@@ -116,6 +116,23 @@ struct Scripted_Run {
 std::function<Fate(const Sent&)> Rewrite(Message_Type type, std::function<void(Message&)> change) {
     return [type, change](const Sent& sent) {
         return sent.message.type == type ? Fate::Rewritten(change) : Fate{};
+    };
+}
+
+// Someone else tries `guesses` wrong protection codes just before the updater's first request.
+std::function<Fate(const Sent&)> Guessed_Before(Scripted_Run& run, int guesses) {
+    return [&run, guesses, done = false](const Sent& sent) mutable {
+        for (int i = 0; !done && i < guesses; ++i) {
+            Message open;
+            open.type = Message_Type::Open_Session;
+            open.session = 0x6E55;
+            open.sequence = static_cast<uint32_t>(i + 1);
+            open.payload = Encode_Payload(Unlock{0x07800, 0x5E6 + 1 + static_cast<uint32_t>(i)});
+            run.device->Handle(Device_Model::Port_Role::Boot, {Loopback_Address + 9, 3000},
+                               Encode(open), sent.at);
+        }
+        done = true;
+        return Fate{};
     };
 }
 
@@ -209,6 +226,24 @@ TEST(UpdaterFailures, EachFailureEndsTheRunWithWordsThatSayWhatHappened) {
          "The device at 127.0.0.1 refused the blocks of the file: it no longer takes this "
          "updater's requests, because another updater opened a session with it since. An area "
          "whose write was begun stays marked invalid."},
+        {"someone's wrong codes hold back sessions longer than the updater waits",
+         [](Scripted_Run& run) {
+             run.firmware_installed = true;
+             run.config.first_hold = std::chrono::minutes(10);
+             run.script = Guessed_Before(run, 3);
+         },
+         "The device at 127.0.0.1 takes no session for another 10 min 00 s after wrong "
+         "protection codes, longer than the updater waits (2 min 00 s). Someone on the network "
+         "may be trying codes on it: find out who, then start the update again."},
+        {"a device that says \"try later\" without end, each time at once",
+         [](Scripted_Run& run) {
+             run.firmware_installed = true;
+             run.script = Rewrite(Message_Type::Open_Session, [](Message& answer) {
+                 answer.status = Status_Code::Try_Later;
+                 answer.payload = Encode_Payload(Session_Hold{0});
+             });
+         },
+         "The device at 127.0.0.1 takes no session for another 0."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,6 +254,39 @@ TEST(UpdaterFailures, EachFailureEndsTheRunWithWordsThatSayWhatHappened) {
         EXPECT_EQ(run.result.message.find(c.message), 0u) << run.result.message;
         EXPECT_LT(run.took, std::chrono::minutes(5)) << "on the link's clock";
     }
+}
+
+// Someone else's wrong codes made the device hold back sessions for a while: the updater says
+// so, waits it out on the device's word, and writes.
+TEST(UpdaterFailures, AfterSomeoneElsesWrongCodesTheUpdaterWaitsAndThenWrites) {
+    Scripted_Run run;
+    run.firmware_installed = true;
+    run.config.first_hold = std::chrono::seconds(30);
+    run.script = Guessed_Before(run, 3);
+    run.Go();
+    EXPECT_EQ(run.result.outcome, Update_Outcome::Done) << run.result.message << "\n" << run.log;
+    EXPECT_NE(run.log.find("The device at 127.0.0.1 takes no session for 30.0 s after wrong "
+                           "protection codes; the updater waits and tries again."),
+              std::string::npos)
+        << run.log;
+    EXPECT_GE(run.took, std::chrono::seconds(30)) << "on the link's clock";
+    EXPECT_TRUE(run.device->Area(Area_Id::Bank2).valid);
+    EXPECT_EQ(run.device->Area(Area_Id::Bank2).data, Example_Image().bank2);
+}
+
+TEST(UpdaterFailures, ACancelWhileTheDeviceHoldsBackSessionsEndsTheWaitAtOnce) {
+    Scripted_Run run;
+    run.firmware_installed = true;
+    run.config.first_hold = std::chrono::seconds(60);
+    const auto guess = Guessed_Before(run, 3);
+    run.script = [&](const Sent& sent) {
+        if (sent.message.type == Message_Type::Open_Session)
+            run.cancel = true;
+        return guess(sent);
+    };
+    run.Go();
+    EXPECT_EQ(run.result.outcome, Update_Outcome::Cancelled) << run.result.message;
+    EXPECT_LT(run.took, std::chrono::seconds(1)) << "on the link's clock";
 }
 
 TEST(UpdaterFailures, AStrangerRefusedChangesNothingOnTheDevice) {
@@ -393,7 +461,7 @@ TEST(UpdaterFailures, RandomDamageNeverEndsInAFalseSuccess) {
                     [shift = random() % 3 + 1](Message& answer) { answer.sequence += shift; });
             default:
                 return Fate::Rewritten(
-                    [status = 1 + random() % 12, size = random() % 40](Message& answer) {
+                    [status = 1 + random() % 13, size = random() % 40](Message& answer) {
                         answer.status = static_cast<Status_Code>(status);
                         answer.payload.resize(size, 0xA5);
                     });

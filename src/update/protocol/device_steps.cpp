@@ -219,14 +219,24 @@ Outcome Device_Steps::Start_Application(const std::string& why) {
 }
 
 Outcome Device_Steps::Open_Session() {
-    for (uint32_t code : job_.protections) {
+    milliseconds waited{0};
+    for (size_t i = 0; i < job_.protections.size();) {
         std::optional<Session_Grant> grant;
+        std::optional<milliseconds> hold;
         Outcome outcome = engine_.Exchange_Single(
-            engine_.To_Device(Message_Type::Open_Session,
-                              Encode_Payload(update::Unlock{job_.address_protection, code})),
+            engine_.To_Device(
+                Message_Type::Open_Session,
+                Encode_Payload(update::Unlock{job_.address_protection, job_.protections[i]})),
             [&](const Message& reply) -> Step {
                 if (reply.status == Status_Code::Locked)
                     return {};
+                if (reply.status == Status_Code::Try_Later) {
+                    // A device that cannot say how long it holds is given a second.
+                    hold = milliseconds(Decode_Session_Hold(reply.payload)
+                                            .value_or(Session_Hold{1000})
+                                            .milliseconds);
+                    return {};
+                }
                 if (reply.status != Status_Code::Ok)
                     return {Step::Fail, Say(Session_Refused,
                                             {engine_.Device_Text(), Status_Words(reply.status)})};
@@ -243,9 +253,37 @@ Outcome Device_Steps::Open_Session() {
             events_.Log(Say(Session_Opened, {Hex(grant->session), engine_.Device_Text()}));
             return {};
         }
+        if (hold) {
+            // The device did not look at the code: the same code goes again after the hold.
+            if (Outcome waited_out = Wait_Out_Hold(*hold, waited); !waited_out.ok())
+                return waited_out;
+            continue;
+        }
+        ++i;
     }
     return Outcome::Fail(
         Say(Every_Code_Refused, {engine_.Device_Text(), Hex_Address(job_.address_protection)}));
+}
+
+// Someone's wrong codes made the device hold back sessions: the updater waits as long as the
+// device says, within its own bound for all such waits of the run. Answers that come in
+// meanwhile are stale and dropped.
+Outcome Device_Steps::Wait_Out_Hold(milliseconds hold, milliseconds& waited) {
+    // A device that says "0 ms" again and again must not make the updater ask without pause.
+    hold = std::max(hold, milliseconds(250));
+    if (hold > timing_.session_hold_wait - waited)
+        return Outcome::Fail(
+            Say(Session_Held_Too_Long, {engine_.Device_Text(), Duration_Text(hold),
+                                        Duration_Text(timing_.session_hold_wait)}));
+    events_.Log(Say(Session_Held, {engine_.Device_Text(), Duration_Text(hold)}));
+    waited += hold;
+    const Clock::time_point until = engine_.Now() + hold;
+    while (engine_.Now() < until) {
+        if (engine_.cancelled())
+            return {Outcome::Cancelled, "cancelled"};
+        engine_.Receive(std::min(until, engine_.Now() + milliseconds(100)));
+    }
+    return {};
 }
 
 Outcome Device_Steps::Unlock_Protection() {

@@ -38,7 +38,8 @@ public:
     Outcome Hello(const Job_Operation& operation, Device_Identity& identity);
     Outcome Enter_Boot(const Job_Operation& operation);
     // Opens the session that every request after Hello needs, with the job's protection codes
-    // one after the other until the device takes one.
+    // one after the other until the device takes one; waits while the device holds back
+    // sessions after wrong codes.
     Outcome Open_Session();
     Outcome Start_Application(const std::string& why);
     Outcome Unlock_Protection();
@@ -60,6 +61,7 @@ public:
 
 private:
     std::string Status_Words(Status_Code status) const;
+    Outcome Wait_Out_Hold(std::chrono::milliseconds hold, std::chrono::milliseconds& waited);
     std::chrono::milliseconds Since(Clock::time_point start) const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(engine_.Now() - start);
     }

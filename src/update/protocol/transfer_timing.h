@@ -21,6 +21,9 @@ struct Transfer_Timing {
     int restarts = 3;                       // of one operation after the device restarted
     size_t window = 64;                     // requests in flight
     std::chrono::milliseconds progress_interval{100};
+    // How long in all the updater waits for a device that takes no session after wrong
+    // protection codes (someone else's guesses): twice the device's longest hold.
+    std::chrono::milliseconds session_hold_wait{120000};
 
     // All bounds scaled from one initial time-out, as the --retry-ms option sets them.
     static Transfer_Timing From_Initial(std::chrono::milliseconds initial, int tries);

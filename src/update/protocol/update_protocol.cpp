@@ -135,12 +135,15 @@ std::string_view Type_Name(Message_Type type) {
     return "unknown message";
 }
 
-// The statuses' texts stand in Status_Code's order, the unknown status's right after them.
+// The texts of statuses 0 to 12 stand in Status_Code's order, the unknown status's right after
+// them; later statuses took free slots elsewhere.
 static_assert(static_cast<int>(Status_Code::Not_Authorized) + 1 == updater_text::Status_Count);
 static_assert(updater_text::Status_Ok + updater_text::Status_Count == updater_text::Status_Unknown);
 
 std::string Status_Text(Status_Code status, const Text_Source& texts) {
     const int code = static_cast<int>(status);
+    if (status == Status_Code::Try_Later)
+        return texts.Get_Text(updater_text::Status_Try_Later);
     return texts.Get_Text(code >= 0 && code < updater_text::Status_Count
                               ? updater_text::Status_Ok + code
                               : updater_text::Status_Unknown);
@@ -563,6 +566,17 @@ std::optional<Session_Grant> Decode_Session_Grant(std::span<const uint8_t> paylo
     value.session = reader.U32();
     if (value.session == 0)
         return std::nullopt;
+    return If_Read(reader, value);
+}
+
+Bytes Encode_Payload(const Session_Hold& value) {
+    return Writer().U32(value.milliseconds).Take();
+}
+
+std::optional<Session_Hold> Decode_Session_Hold(std::span<const uint8_t> payload) {
+    Reader reader(payload);
+    Session_Hold value;
+    value.milliseconds = reader.U32();
     return If_Read(reader, value);
 }
 

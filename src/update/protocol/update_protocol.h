@@ -75,6 +75,9 @@ enum class Status_Code : uint8_t {
     Locked = 10,
     No_Firmware = 11,
     Not_Authorized = 12,
+    // To an Open_Session while the device takes no session, after wrong protection codes; the
+    // answer carries how long it still waits (Session_Hold).
+    Try_Later = 13,
 };
 
 // Words for the log and for error messages; a status in the language of `texts`.
@@ -226,6 +229,12 @@ struct Session_Grant {
     uint32_t session = 0;
 };
 
+// The reply to an Open_Session refused with Try_Later: how long the device still takes no
+// session, in milliseconds.
+struct Session_Hold {
+    uint32_t milliseconds = 0;
+};
+
 enum class Param_State : uint8_t { Ok = 0, No_Bank1 = 1, Checksum_Mismatch = 2 };
 // The reply to Go_To_App: what the starting application found in bank 1.
 struct App_Start {
@@ -247,6 +256,7 @@ Bytes Encode_Payload(const Read_Reply& value);
 Bytes Encode_Payload(const Small_Write& value);
 Bytes Encode_Payload(const Unlock& value);
 Bytes Encode_Payload(const Session_Grant& value);
+Bytes Encode_Payload(const Session_Hold& value);
 Bytes Encode_Payload(const App_Start& value);
 
 // Each gives nothing when the payload is too short, too long or inconsistent.
@@ -260,6 +270,7 @@ std::optional<Read_Reply> Decode_Read_Reply(std::span<const uint8_t> payload);
 std::optional<Small_Write> Decode_Small_Write(std::span<const uint8_t> payload);
 std::optional<Unlock> Decode_Unlock(std::span<const uint8_t> payload);
 std::optional<Session_Grant> Decode_Session_Grant(std::span<const uint8_t> payload);
+std::optional<Session_Hold> Decode_Session_Hold(std::span<const uint8_t> payload);
 std::optional<App_Start> Decode_App_Start(std::span<const uint8_t> payload);
 
 // What the updater says when the device answers in another version of the protocol.

@@ -162,7 +162,7 @@ inline constexpr int Area_Bank1 = 4088;    // "bank 1"
 inline constexpr int Area_Bank2 = 4089;    // "bank 2"
 inline constexpr int Area_Unknown = 4090;  // "unknown area"
 
-// The statuses of the device's answers, Status_Code 0 to 12, then any other.
+// The statuses of the device's answers, Status_Code 0 to 12, then any other (13: Status_Try_Later).
 inline constexpr int Status_Ok = 4091;          // "done"
 inline constexpr int Status_Bad_Request = 4092; // "the request is malformed"
 // "the device speaks another protocol version"
@@ -215,7 +215,18 @@ inline constexpr int Port_Pair = 4120; // "%d and %d"
 // update again."
 inline constexpr int File_Changed = 4121;
 
-// Status_Code n is worded by entry Status_Ok + n.
+// A device that takes no session for a while after wrong protection codes.
+// "the device takes no session for a while after wrong protection codes"
+inline constexpr int Status_Try_Later = 4122;
+// "The device at %s takes no session for %s after wrong protection codes; the updater waits and
+// tries again."
+inline constexpr int Session_Held = 4123;
+// "The device at %s takes no session for another %s after wrong protection codes, longer than
+// the updater waits (%s). Someone on the network may be trying codes on it: find out who, then
+// start the update again."
+inline constexpr int Session_Held_Too_Long = 4124;
+
+// Status_Code n (up to 12) is worded by entry Status_Ok + n.
 inline constexpr int Status_Count = 13;
 
 // Entry `index` in the language of `texts`, its "%d" and "%s" filled with `values` in order.

@@ -196,7 +196,7 @@ std::vector<Bytes> Device_Model::Answer(Port_Role role, const Endpoint& from,
         if (mode_ != Device_Mode::Application)
             return {};
         if (request.type == Message_Type::Open_Session)
-            return {Open_Session(from, request)};
+            return {Open_Session(from, request, now)};
         if (request.type != Message_Type::Go_To_Boot)
             return {};
         if (std::optional<Reply> refused = Authorize(from, request))
@@ -215,7 +215,7 @@ std::vector<Bytes> Device_Model::Answer(Port_Role role, const Endpoint& from,
         return {Reply_To(request, identity)};
     }
     if (request.type == Message_Type::Open_Session)
-        return {Open_Session(from, request)};
+        return {Open_Session(from, request, now)};
     if (std::optional<Reply> refused = Authorize(from, request))
         return {Reply_To(request, *refused)};
 
@@ -261,19 +261,27 @@ std::vector<Bytes> Device_Model::Answer(Port_Role role, const Endpoint& from,
 // A session for whoever knows the protection code, bound to the address and port it came from.
 // It replaces any other session, and abandons that session's open write: the code's holder is
 // the owner of the device.
-Bytes Device_Model::Open_Session(const Endpoint& from, const Message& request) {
+Bytes Device_Model::Open_Session(const Endpoint& from, const Message& request,
+                                 Clock::time_point now) {
     if (session_ && from == owner_ && request.session == opened_by_ &&
         request.sequence == opened_sequence_)
         return opened_reply_;
     std::optional<update::Unlock> code = Decode_Unlock(request.payload);
     if (!code)
         return Reply_To(request, {Status_Code::Bad_Request, {}});
-    if (code->address != device_map::Protection_Address || code->code != config_.protection_code) {
+    // While held, no code is looked at, the right one neither: an answer that told a right
+    // guess from a wrong one would let the guessing go on at full speed.
+    if (sessions_held_to_ && now < *sessions_held_to_) {
         ++refused_;
-        Log("A session for " + Ipv4_Text(from.address) + ":" + std::to_string(from.port) +
-            " refused: wrong protection code.");
-        return Reply_To(request, {Status_Code::Locked, {}});
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*sessions_held_to_ - now);
+        return Reply_To(request,
+                        {Status_Code::Try_Later,
+                         Encode_Payload(Session_Hold{static_cast<uint32_t>(left.count())})});
     }
+    if (code->address != device_map::Protection_Address || code->code != config_.protection_code)
+        return Wrong_Code(from, request, now);
+    wrong_codes_ = 0;
+    sessions_held_to_.reset();
     const uint32_t previous = session_.value_or(0);
     Drop_Session("a new session begins");
     uint32_t id = 0;
@@ -287,6 +295,27 @@ Bytes Device_Model::Open_Session(const Endpoint& from, const Message& request) {
     Log("Session " + Hex(id) + " opened for " + Ipv4_Text(from.address) + ":" +
         std::to_string(from.port) + ".");
     return opened_reply_;
+}
+
+Bytes Device_Model::Wrong_Code(const Endpoint& from, const Message& request,
+                               Clock::time_point now) {
+    ++refused_;
+    ++wrong_codes_;
+    std::string held;
+    if (wrong_codes_ >= config_.codes_before_hold && config_.first_hold.count() > 0) {
+        std::chrono::milliseconds hold = config_.first_hold;
+        for (size_t more = wrong_codes_ - config_.codes_before_hold;
+             more > 0 && hold < config_.longest_hold; --more)
+            hold *= 2;
+        hold = std::min(hold, std::max(config_.longest_hold, config_.first_hold));
+        sessions_held_to_ = now + hold;
+        held = " No session for " + std::to_string(hold.count()) + " ms.";
+    }
+    if (on_log)
+        Log("A session for " + Ipv4_Text(from.address) + ":" + std::to_string(from.port) +
+            " refused: wrong protection code (" + std::to_string(wrong_codes_) + " in a row)." +
+            held);
+    return Reply_To(request, {Status_Code::Locked, {}});
 }
 
 Device_Model::Reply Device_Model::Identity() const {

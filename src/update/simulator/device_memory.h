@@ -35,6 +35,13 @@ struct Device_Config {
     std::chrono::milliseconds reboot_time{100};
     // Seeds the session ids the device draws; 0 takes a seed from the system's random source.
     uint32_t session_seed = 0;
+    // Guessing the protection code: from the `codes_before_hold`-th wrong code in a row on, the
+    // device takes no session (not even for the right code) for `first_hold`, twice as long
+    // after each further wrong code, at most `longest_hold`. About one guess a minute: a
+    // 32-bit code then takes thousands of years on average.
+    size_t codes_before_hold = 3;
+    std::chrono::milliseconds first_hold{1000};
+    std::chrono::milliseconds longest_hold{60000};
 };
 
 class Device_Model {
@@ -77,6 +84,8 @@ public:
     // Requests refused because they came from outside the session, or with a wrong code.
     size_t refused() const { return refused_; }
     std::optional<uint32_t> session() const { return session_; }
+    // Until when the device takes no session after wrong protection codes, if it holds them.
+    std::optional<Clock::time_point> sessions_held_to() const { return sessions_held_to_; }
 
     std::function<void(const std::string&)> on_log;
     std::function<void(update::Area_Id)> on_commit;
@@ -102,7 +111,8 @@ private:
                               Clock::time_point now);
     std::optional<Reply> Authorize(const Endpoint& from, const update::Message& request);
     bool In_Session(const Endpoint& from, const update::Message& request) const;
-    Bytes Open_Session(const Endpoint& from, const update::Message& request);
+    Bytes Open_Session(const Endpoint& from, const update::Message& request, Clock::time_point now);
+    Bytes Wrong_Code(const Endpoint& from, const update::Message& request, Clock::time_point now);
     Reply Identity() const;
     Reply Control(const update::Message& request);
     Reply Open(const update::Message& request);
@@ -137,6 +147,10 @@ private:
     uint32_t opened_sequence_ = 0;
     Bytes opened_reply_;
     bool unlocked_ = false;
+    // Wrong protection codes since the last right one, and until when no session is opened
+    // because of them. Both outlast sessions and restarts: they belong to the device.
+    size_t wrong_codes_ = 0;
+    std::optional<Clock::time_point> sessions_held_to_;
     std::optional<Write_In_Progress> write_;
     // Requests that change state are carried out once, in order: a repeat of the last one gets
     // the same answer again, an older one nothing.
