@@ -556,17 +556,22 @@ std::optional<App_Start> Decode_App_Start(std::span<const uint8_t> payload) {
     return If_Read(reader, value);
 }
 
+// The answers to Open_Session carry one u32: the session granted, or the hold left.
+static std::optional<uint32_t> Decode_U32_Answer(std::span<const uint8_t> payload) {
+    Reader reader(payload);
+    const uint32_t value = reader.U32();
+    return If_Read(reader, value);
+}
+
 Bytes Encode_Payload(const Session_Grant& value) {
     return Writer().U32(value.session).Take();
 }
 
 std::optional<Session_Grant> Decode_Session_Grant(std::span<const uint8_t> payload) {
-    Reader reader(payload);
-    Session_Grant value;
-    value.session = reader.U32();
-    if (value.session == 0)
+    const std::optional<uint32_t> session = Decode_U32_Answer(payload);
+    if (!session || *session == 0)
         return std::nullopt;
-    return If_Read(reader, value);
+    return Session_Grant{*session};
 }
 
 Bytes Encode_Payload(const Session_Hold& value) {
@@ -574,10 +579,10 @@ Bytes Encode_Payload(const Session_Hold& value) {
 }
 
 std::optional<Session_Hold> Decode_Session_Hold(std::span<const uint8_t> payload) {
-    Reader reader(payload);
-    Session_Hold value;
-    value.milliseconds = reader.U32();
-    return If_Read(reader, value);
+    const std::optional<uint32_t> milliseconds = Decode_U32_Answer(payload);
+    if (!milliseconds)
+        return std::nullopt;
+    return Session_Hold{*milliseconds};
 }
 
 std::string Version_Refused_Text(const std::string& device, uint8_t device_version,
