@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
+#include <sstream>
 
 namespace zr9 {
 namespace {
@@ -586,6 +588,44 @@ TEST_F(Device_Test, WrongCodesHoldBackSessionsLongerAndLongerAndTheRightCodeEnds
     EXPECT_EQ(Status_Of(Try(0x5E7)), Status_Code::Locked);
     EXPECT_EQ(Status_Of(Try(0x5E7)), Status_Code::Locked);
     EXPECT_FALSE(device->sessions_held_to()) << "two wrong codes after a right one hold nothing";
+}
+
+// The state of a Mersenne twister from 624 of its outputs (each output's tempering undone).
+uint32_t Untemper(uint32_t y) {
+    y ^= y >> 18;
+    y ^= (y << 15) & 0xEFC60000u;
+    uint32_t x = y;
+    for (int i = 0; i < 5; ++i)
+        x = y ^ ((x << 7) & 0x9D2C5680u);
+    y = x;
+    for (int i = 0; i < 3; ++i)
+        x = y ^ (x >> 11);
+    return x;
+}
+
+// Whoever knows the code can open sessions and watch their ids; from 624 of them a Mersenne
+// twister's next output follows, and with it the id of a session opened for a forged address.
+// The device's ids must not follow; a test's seed (which makes the twister's) shows that the
+// attack works.
+TEST_F(Device_Test, TheNextSessionIdCannotBeWorkedOutFromTheIdsSeenBefore) {
+    for (const uint32_t seed : {5u, 0u}) {
+        SCOPED_TRACE("session_seed " + std::to_string(seed));
+        config.session_seed = seed;
+        Make();
+        std::stringstream state;
+        for (int i = 0; i < 624; ++i) {
+            Open_Session();
+            state << Untemper(session) << ' ';
+        }
+        std::mt19937 watcher;
+        state >> watcher;
+        const uint32_t predicted = static_cast<uint32_t>(watcher());
+        Open_Session();
+        if (seed != 0)
+            EXPECT_EQ(session, predicted) << "the attack no longer works: the test shows nothing";
+        else
+            EXPECT_NE(session, predicted);
+    }
 }
 
 } // namespace

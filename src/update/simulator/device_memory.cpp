@@ -36,8 +36,7 @@ bool Is_Control(Message_Type type) {
 } // namespace
 
 Device_Model::Device_Model(Device_Config config)
-    : config_(std::move(config)),
-      random_(config_.session_seed != 0 ? config_.session_seed : std::random_device()()) {
+    : config_(std::move(config)), seeded_(config_.session_seed) {
     using namespace device_map;
     areas_[static_cast<size_t>(Area_Id::Firmware)].place = {Area_Id::Firmware, Firmware_Bank_Type,
                                                             Flash_Memory_Type, Firmware_Address,
@@ -286,7 +285,7 @@ Bytes Device_Model::Open_Session(const Endpoint& from, const Message& request,
     Drop_Session("a new session begins");
     uint32_t id = 0;
     while (id == 0 || id == previous)
-        id = static_cast<uint32_t>(random_());
+        id = Draw_Session_Id();
     session_ = id;
     owner_ = from;
     opened_by_ = request.session;
@@ -316,6 +315,16 @@ Bytes Device_Model::Wrong_Code(const Endpoint& from, const Message& request,
             " refused: wrong protection code (" + std::to_string(wrong_codes_) + " in a row)." +
             held);
     return Reply_To(request, {Status_Code::Locked, {}});
+}
+
+// A generator whose outputs can be watched and continued (a Mersenne twister after 624 ids)
+// would let whoever knows the code open a session for a forged address and use it without
+// seeing its id. Only a test's seed makes the ids repeat.
+uint32_t Device_Model::Draw_Session_Id() {
+    if (config_.session_seed != 0)
+        return static_cast<uint32_t>(seeded_());
+    std::random_device system_random;
+    return static_cast<uint32_t>(system_random());
 }
 
 Device_Model::Reply Device_Model::Identity() const {

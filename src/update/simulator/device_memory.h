@@ -33,7 +33,8 @@ struct Device_Config {
     // and how long the device is silent while it restarts.
     size_t reboot_after_blocks = 0;
     std::chrono::milliseconds reboot_time{100};
-    // Seeds the session ids the device draws; 0 takes a seed from the system's random source.
+    // Seeds the session ids the device draws, so that a test's sessions repeat; 0 draws each id
+    // from the system's random source, which nobody can predict from the ids seen before.
     uint32_t session_seed = 0;
     // Guessing the protection code: from the `codes_before_hold`-th wrong code in a row on, the
     // device takes no session (not even for the right code) for `first_hold`, twice as long
@@ -112,6 +113,7 @@ private:
     std::optional<Reply> Authorize(const Endpoint& from, const update::Message& request);
     bool In_Session(const Endpoint& from, const update::Message& request) const;
     Bytes Open_Session(const Endpoint& from, const update::Message& request, Clock::time_point now);
+    uint32_t Draw_Session_Id();
     Bytes Wrong_Code(const Endpoint& from, const update::Message& request, Clock::time_point now);
     Reply Identity() const;
     Reply Control(const update::Message& request);
@@ -140,7 +142,7 @@ private:
     // its id from that address and port are carried out.
     std::optional<uint32_t> session_;
     Endpoint owner_;
-    std::mt19937 random_;
+    std::mt19937 seeded_; // with a session_seed only
     // The Open_Session that opened it (the updater's own id and its number) and its answer, so
     // that a repeat of it gets the same session instead of opening another.
     uint32_t opened_by_ = 0;
