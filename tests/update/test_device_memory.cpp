@@ -537,17 +537,21 @@ TEST_F(Device_Test, ASessionBelongsToOneAddressAndTheCodeTakesItOver) {
 TEST_F(Device_Test, WrongCodesHoldBackSessionsLongerAndLongerAndTheRightCodeEndsIt) {
     const std::optional<uint32_t> owner = session;
     const Endpoint guesser{Loopback_Address + 1, 5000};
-    const auto Try = [&](uint32_t code) {
+    const auto Try = [&](uint32_t code, uint32_t sequence_number = 0) {
         session = 0x77;
-        return Send(Message_Type::Open_Session, Encode_Payload(Unlock{0x07800, code}), 0,
-                    Role::Boot, guesser);
+        return Send(Message_Type::Open_Session, Encode_Payload(Unlock{0x07800, code}),
+                    sequence_number, Role::Boot, guesser);
     };
+    // A request sent again (its answer was lost) is no new guess.
+    EXPECT_EQ(Status_Of(Try(0x5E7, 900)), Status_Code::Locked);
+    EXPECT_EQ(Status_Of(Try(0x5E7, 900)), Status_Code::Locked);
+    EXPECT_EQ(Status_Of(Try(0x5E7, 900)), Status_Code::Locked);
+    EXPECT_FALSE(device->sessions_held_to());
     using std::chrono::milliseconds;
     const struct {
         Status_Code status;
         std::optional<milliseconds> held; // what the device says is left of the hold
     } steps[] = {
-        {Status_Code::Locked, std::nullopt},
         {Status_Code::Locked, std::nullopt},
         {Status_Code::Locked, std::nullopt}, // the third: a hold of 1 s begins
         {Status_Code::Try_Later, milliseconds(1000)},

@@ -278,8 +278,9 @@ Bytes Device_Model::Open_Session(const Endpoint& from, const Message& request,
                          Encode_Payload(Session_Hold{static_cast<uint32_t>(left.count())})});
     }
     if (code->address != device_map::Protection_Address || code->code != config_.protection_code)
-        return Wrong_Code(from, request, now);
+        return Wrong_Code(from, request, code->code, now);
     wrong_codes_ = 0;
+    last_wrong_.reset();
     sessions_held_to_.reset();
     const uint32_t previous = session_.value_or(0);
     Drop_Session("a new session begins");
@@ -296,9 +297,15 @@ Bytes Device_Model::Open_Session(const Endpoint& from, const Message& request,
     return opened_reply_;
 }
 
-Bytes Device_Model::Wrong_Code(const Endpoint& from, const Message& request,
+Bytes Device_Model::Wrong_Code(const Endpoint& from, const Message& request, uint32_t code,
                                Clock::time_point now) {
     ++refused_;
+    // An updater sends a request again when its answer is lost: the same code again is no new
+    // guess, and a lossy network must not make the device hold back sessions sooner.
+    const Wrong_Try attempt{from, request.session, request.sequence, code};
+    if (last_wrong_ == attempt)
+        return Reply_To(request, {Status_Code::Locked, {}});
+    last_wrong_ = attempt;
     ++wrong_codes_;
     std::string held;
     if (wrong_codes_ >= config_.codes_before_hold && config_.first_hold.count() > 0) {

@@ -114,7 +114,8 @@ private:
     bool In_Session(const Endpoint& from, const update::Message& request) const;
     Bytes Open_Session(const Endpoint& from, const update::Message& request, Clock::time_point now);
     uint32_t Draw_Session_Id();
-    Bytes Wrong_Code(const Endpoint& from, const update::Message& request, Clock::time_point now);
+    Bytes Wrong_Code(const Endpoint& from, const update::Message& request, uint32_t code,
+                     Clock::time_point now);
     Reply Identity() const;
     Reply Control(const update::Message& request);
     Reply Open(const update::Message& request);
@@ -153,6 +154,12 @@ private:
     // because of them. Both outlast sessions and restarts: they belong to the device.
     size_t wrong_codes_ = 0;
     std::optional<Clock::time_point> sessions_held_to_;
+    struct Wrong_Try {
+        Endpoint from;
+        uint32_t session = 0, sequence = 0, code = 0;
+        friend bool operator==(const Wrong_Try&, const Wrong_Try&) = default;
+    };
+    std::optional<Wrong_Try> last_wrong_; // whose repeat is no new guess
     std::optional<Write_In_Progress> write_;
     // Requests that change state are carried out once, in order: a repeat of the last one gets
     // the same answer again, an older one nothing.
