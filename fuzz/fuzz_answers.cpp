@@ -66,6 +66,7 @@ void Check_Payload(const Bytes& payload) {
     Check_Stable(Decode_Read_Reply(payload), Decode_Read_Reply, "read answer");
     Check_Stable(Decode_App_Start(payload), Decode_App_Start, "application start");
     Check_Stable(Decode_Session_Grant(payload), Decode_Session_Grant, "session grant");
+    Check_Stable(Decode_Session_Hold(payload), Decode_Session_Hold, "session hold");
     if (identity) {
         (void)identity->Find(Area_Id::Bank2);
         const Update_Job& job = Whole_Update();
