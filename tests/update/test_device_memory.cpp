@@ -594,7 +594,8 @@ TEST_F(Device_Test, WrongCodesHoldBackSessionsLongerAndLongerAndTheRightCodeEnds
     EXPECT_FALSE(device->sessions_held_to()) << "two wrong codes after a right one hold nothing";
 }
 
-// The state of a Mersenne twister from 624 of its outputs (each output's tempering undone).
+// One state word of a Mersenne twister from one of its outputs, the tempering undone; 624 such
+// words in a row are its whole state.
 uint32_t Untemper(uint32_t y) {
     y ^= y >> 18;
     y ^= (y << 15) & 0xEFC60000u;

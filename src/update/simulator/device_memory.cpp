@@ -308,20 +308,28 @@ Bytes Device_Model::Wrong_Code(const Endpoint& from, const Message& request, uin
     last_wrong_ = attempt;
     ++wrong_codes_;
     std::string held;
-    if (wrong_codes_ >= config_.codes_before_hold && config_.first_hold.count() > 0) {
-        std::chrono::milliseconds hold = config_.first_hold;
-        for (size_t more = wrong_codes_ - config_.codes_before_hold;
-             more > 0 && hold < config_.longest_hold; --more)
-            hold *= 2;
-        hold = std::min(hold, std::max(config_.longest_hold, config_.first_hold));
-        sessions_held_to_ = now + hold;
-        held = " No session for " + std::to_string(hold.count()) + " ms.";
+    if (const std::optional<std::chrono::milliseconds> hold = Hold_After(wrong_codes_)) {
+        sessions_held_to_ = now + *hold;
+        held = " No session for " + std::to_string(hold->count()) + " ms.";
     }
     if (on_log)
         Log("A session for " + Ipv4_Text(from.address) + ":" + std::to_string(from.port) +
             " refused: wrong protection code (" + std::to_string(wrong_codes_) + " in a row)." +
             held);
     return Reply_To(request, {Status_Code::Locked, {}});
+}
+
+// How long the device takes no session after this many wrong codes in a row, if at all: from
+// the first hold, doubled for each wrong code past the one that began the holds, at most the
+// longest hold (never shorter than the first, whatever the configuration).
+std::optional<std::chrono::milliseconds> Device_Model::Hold_After(size_t wrong_codes) const {
+    if (wrong_codes < config_.codes_before_hold || config_.first_hold.count() <= 0)
+        return std::nullopt;
+    const std::chrono::milliseconds longest = std::max(config_.longest_hold, config_.first_hold);
+    std::chrono::milliseconds hold = config_.first_hold;
+    for (size_t more = wrong_codes - config_.codes_before_hold; more > 0 && hold < longest; --more)
+        hold *= 2;
+    return std::min(hold, longest);
 }
 
 // A generator whose outputs can be watched and continued (a Mersenne twister after 624 ids)

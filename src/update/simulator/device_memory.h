@@ -114,6 +114,7 @@ private:
     bool In_Session(const Endpoint& from, const update::Message& request) const;
     Bytes Open_Session(const Endpoint& from, const update::Message& request, Clock::time_point now);
     uint32_t Draw_Session_Id();
+    std::optional<std::chrono::milliseconds> Hold_After(size_t wrong_codes) const;
     Bytes Wrong_Code(const Endpoint& from, const update::Message& request, uint32_t code,
                      Clock::time_point now);
     Reply Identity() const;
